@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -421,10 +422,19 @@ XwdScreen ReadXwdScreen(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return screen;
-    uint8_t buffer[65536];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof(buffer))) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    // The whole file in one piece: tests look at the screen many times a second.
+    struct stat info{};
+    size_t filled = 0;
+    bytes.resize(fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536);
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got <= 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
     close(fd);
     // The header's words are written most significant byte first.
     constexpr size_t kHeaderWords = 25;
@@ -448,6 +458,21 @@ XwdScreen ReadXwdScreen(const std::string& path)
     screen.height = static_cast<int>(height);
     screen.rgb.reserve(size_t{width} * height * 3);
     const uint32_t step = bitsPerPixel / 8;
+    if (step == 4 && byteOrder == 0 && masks[0] == 0xff0000u && masks[1] == 0xff00u && masks[2] == 0xffu) {
+        // Xvfb's usual form, blue green red pad: byte by byte, without the
+        // general path's masks (several times faster under the sanitizers).
+        screen.rgb.resize(size_t{width} * height * 3);
+        uint8_t* out = screen.rgb.data();
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* p = bytes.data() + start + uint64_t{y} * bytesPerLine;
+            for (uint32_t x = 0; x < width; ++x, p += 4, out += 3) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+            }
+        }
+        return screen;
+    }
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
         {

@@ -11,7 +11,9 @@ namespace GAME {
 namespace {
 
 constexpr uint32_t kMusicRate = 44100;
-constexpr uint32_t kAmbientRate = 22050;
+// Every sound plays at 44100 samples a second whatever its file says (pitch
+// changes move from there), so a file of another rate would be heard off speed.
+constexpr uint32_t kAmbientRate = 44100;
 
 bool Add(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, const std::string& name,
          std::vector<uint8_t> bytes, std::string& error)

@@ -507,14 +507,17 @@ void OpenALAudioBackend::GetSampleMsPosition(AudioHandle sample, int* total, int
 {
     ContextLock lock(*this);
     Voice* voice = FindVoice(sample, KindSample);
+    // Milliseconds as heard: a sound played at another rate than its own
+    // (the pitch) lasts its frames at the rate it plays at.
+    const int playingRate = voice == nullptr ? 0 : voice->rate > 0 ? voice->rate : voice->ownRate;
     if (total != nullptr)
-        *total = voice != nullptr && voice->ownRate > 0 ? static_cast<int>(uint64_t(voice->frames) * 1000u / voice->ownRate) : 0;
+        *total = playingRate > 0 ? static_cast<int>(uint64_t(voice->frames) * 1000u / uint64_t(playingRate)) : 0;
     if (current != nullptr) {
         *current = 0;
-        if (voice != nullptr && voice->ownRate > 0 && voice->frames > 0) {
+        if (playingRate > 0 && voice->frames > 0) {
             ALint offset = 0;
             alGetSourcei(voice->source, AL_SAMPLE_OFFSET, &offset);
-            *current = static_cast<int>(uint64_t(static_cast<uint32_t>(offset) % voice->frames) * 1000u / voice->ownRate);
+            *current = static_cast<int>(uint64_t(static_cast<uint32_t>(offset) % voice->frames) * 1000u / uint64_t(playingRate));
         }
     }
 }

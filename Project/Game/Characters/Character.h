@@ -529,6 +529,11 @@ public:
     void SkillActiveStateUpdateCommand(unsigned reference, const SkillActiveState& state);
     void SkillTargetResult(unsigned reference, const std::vector<unsigned>& targets, const WorldCoords& origin,
                            unsigned seed, unsigned weaponId, bool useWeapon, int hitIteration);
+    // True when a command enqueued here runs at once on this machine (no
+    // networked game routes it): a sender may then make the command's call
+    // itself and skip building it. A kind that keeps or reroutes what is
+    // enqueued on it says false.
+    virtual bool RunsCommandsAtOnce() const;
     void CreateRemoveSkillBuff(unsigned skillId, const std::string& record, unsigned level, const std::string& record2,
                                unsigned level2, const std::string& record3, unsigned level3, int timeToLive,
                                unsigned casterId);
@@ -903,6 +908,9 @@ protected:
     void TweakPose_Breasts();
     // 0 small, 1 medium, 2 large: the element of the game engine's per-size effect arrays.
     int GetEffectIndex() const { return size >= 0 && size <= 2 ? size : 0; }
+    // An effect made by CreateFxPak, before it enters the world; a hero
+    // marks it as its own.
+    virtual void PrepareFxPak(Entity& /*effect*/) {}
 
 public:
     // The controller of the kind a call needs, looked up by id; null when

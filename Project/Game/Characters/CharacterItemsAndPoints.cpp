@@ -280,6 +280,12 @@ void Character::SkillTargetResult(unsigned reference, const std::vector<unsigned
     skillManager.SkillTargetResult(reference, targets, origin, seed, weaponId, useWeapon, hitIteration);
 }
 
+bool Character::RunsCommandsAtOnce() const
+{
+    // As Actor::Enqueue decides: only a networked game with its shim sends.
+    return gEngine == nullptr || !gEngine->IsNetworkEnabled() || gEngine->GetNetworkShim() == nullptr;
+}
+
 void Character::CreateRemoveSkillBuff(unsigned skillId, const std::string& record, unsigned level,
                                       const std::string& record2, unsigned level2, const std::string& record3,
                                       unsigned level3, int timeToLive, unsigned casterId)

@@ -336,6 +336,7 @@ void Character::CreateFxPak(const std::string& recordName)
     Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
     if (effect == nullptr)
         return;
+    PrepareFxPak(*effect);
     // Upright wherever the character faces.
     WorldCoords at = GetCoords();
     at.ClearRotation();

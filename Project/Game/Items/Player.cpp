@@ -598,7 +598,14 @@ void Player::SetPlayerCharacterClass(const std::string& text)
 
 std::string Player::GetClassTag() const
 {
-    return std::string();
+    std::vector<uint32_t> masteries;
+    GetSkillManager().GetSkillMasteries(masteries);
+    if (masteries.empty() || gGameEngine == nullptr)
+        return std::string();
+    // Only the first two masteries name the class.
+    if (masteries.size() == 1)
+        return gGameEngine->GetClassTag(masteries[0]);
+    return gGameEngine->GetClassTag(masteries[0], masteries[1]);
 }
 
 GameDifficulty Player::GetGreatestDifficultyCompleted() const
@@ -620,8 +627,7 @@ void Player::SendCameraShakeEvent(int durationMs, float amplitude)
 
 std::u16string Player::GetGameDescription(bool, bool) const
 {
-    const std::string classTag = GetClassTag();
-    return playerName + u" - " + Utf8ToUtf16(classTag) + u" (" + Utf8ToUtf16(IntToString(static_cast<int>(GetCharLevel()))) +
+    return playerName + u" - " + GetClassNameA() + u" (" + Utf8ToUtf16(IntToString(static_cast<int>(GetCharLevel()))) +
            u")";
 }
 

@@ -254,7 +254,6 @@ public:
     void ContactWithObject(uint32_t victimId);
     // Dying costs experience by the game's penalty equation.
     void CharacterIsDying() override;
-    void CreateFxPak(const std::string& recordName) override;
     // A hero changes weapons in play: every weapon style's set is made and
     // loaded up front, so taking up a bow switches to the bow's set.
     bool AllocateAllAnimSets() const override { return true; }
@@ -369,6 +368,7 @@ protected:
     // The main player's update also tells the game engine how many points
     // lie in skills and masteries.
     void UpdateSelf(int elapsedMs) override;
+    void PrepareFxPak(Entity& effect) override;
 
 private:
     class QuestEventHandler;

@@ -341,21 +341,11 @@ void Player::CharacterIsDying()
     }
 }
 
-void Player::CreateFxPak(const std::string& recordName)
+void Player::PrepareFxPak(Entity& effect)
 {
-    if (recordName.empty())
-        return;
-    Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
-    if (effect == nullptr)
-        return;
     // The pak's camera shake tells whose effect it is.
-    if (auto* pak = DynamicCast<FxPak>(effect); pak != nullptr)
+    if (auto* pak = DynamicCast<FxPak>(&effect); pak != nullptr)
         pak->SetPlayerId(GetObjectId());
-    WorldCoords at = GetCoords();
-    at.ClearRotation();
-    World* world = WorldOf(GetRegion());
-    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, at, true))
-        ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
 }
 
 void Player::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const

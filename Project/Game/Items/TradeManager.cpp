@@ -25,6 +25,22 @@ uint32_t TradeManagerLocalPlayer()
     return gGameEngine != nullptr ? gGameEngine->GetPlayerId() : 0;
 }
 
+// Takes the trade's questions off the dialog queue, keeping every other
+// dialog in its order, and drops the trade's unread answers.
+void TakeBackTradeQuestions(DialogManager& dialogs)
+{
+    std::vector<DialogManager::Dialog> kept;
+    while (dialogs.GetNumDialog() > 0) {
+        if (dialogs.PeekTopDialog().party != TradeManager::kDialogParty)
+            kept.push_back(dialogs.PeekTopDialog());
+        dialogs.RemoveTopDialog();
+    }
+    for (const DialogManager::Dialog& dialog : kept)
+        dialogs.AddDialog(dialog.type, dialog.first, dialog.party, dialog.text, dialog.second, dialog.third);
+    while (dialogs.GetNumResponsesFor(TradeManager::kDialogParty) > 0)
+        dialogs.GetResponseFor(TradeManager::kDialogParty);
+}
+
 } // namespace
 
 // ---- TradeState ----
@@ -167,6 +183,11 @@ void TradeManager::AnswerBusy(uint32_t requester)
 void TradeManager::HandleInitiateTradeOutbound(uint32_t to, bool request)
 {
     if (request) {
+        // Asking someone else takes the earlier request back, so that its
+        // question does not stay up on that player's screen.
+        if (requested && requestedPartner != 0 && requestedPartner != to)
+            if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+                network->TradeCancel(TradeManagerLocalPlayer(), requestedPartner);
         requested = true;
         requestedPartner = to;
     }
@@ -223,8 +244,17 @@ void TradeManager::HandleCancelTradeInbound(uint32_t sender)
         return;
     const bool fromPartner = sender == partner;
     const bool fromAsked = requested && sender == requestedPartner;
-    if (!fromPartner && !fromAsked)
+    if (!fromPartner && !fromAsked) {
+        if (sender == pendingRequest) {
+            // The asker cancelled or left before the person answered: the
+            // question goes, and an answer already given must not open a
+            // trade with nobody.
+            pendingRequest = 0;
+            if (gGameEngine != nullptr)
+                TakeBackTradeQuestions(gGameEngine->GetDialogManager());
+        }
         return;
+    }
     ReturnItems();
     tradeActive = false;
     CleanUp();

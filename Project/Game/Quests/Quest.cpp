@@ -293,6 +293,11 @@ void Quest::StreamProperties(IOStream* stream)
         step->StreamProperties(stream);
     stream->EndBlock();
     stream->EndBlock();
+    // As for its steps: a quest all of whose steps are finished is complete
+    // again, without announcing it a second time.
+    if (stream->IsReading() && !steps.empty() &&
+        std::all_of(steps.begin(), steps.end(), [](const QuestStep* step) { return step->IsComplete(); }))
+        complete = true;
     dirty = false;
 }
 

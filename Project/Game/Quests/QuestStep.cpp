@@ -256,6 +256,12 @@ void QuestStep::StreamProperties(IOStream* stream)
         trigger->StreamProperties(stream);
     stream->EndBlock();
     stream->EndBlock();
+    // Completion itself is not saved: a step whose triggers had all fired
+    // comes back finished, or its quest could never complete after a load.
+    // Nothing fires for it here; the completion events went out before the save.
+    if (stream->IsReading() && !triggers.empty() &&
+        std::all_of(triggers.begin(), triggers.end(), [](const Trigger* each) { return each->HasFired(); }))
+        complete = true;
 }
 
 void QuestStep::RemoveTrigger(Trigger* trigger)

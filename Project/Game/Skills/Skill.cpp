@@ -198,7 +198,7 @@ unsigned Skill::GetCurrentLevel() const
 {
     if (state.level <= 0)
         return 0;
-    return std::min(static_cast<unsigned>(state.level) + augmentedLevels, GetUltimateLevel());
+    return std::min(static_cast<unsigned>(state.level) + augmentedLevels, GetSkillProfile()->GetUltimateLevel());
 }
 
 void Skill::SetSkillLevel(unsigned level)
@@ -470,11 +470,7 @@ void Skill::CollectCombatParameters(const Character& attacker, const Character* 
     }
     parameters.attackerId = attacker.GetObjectId();
     parameters.style = style;
-    CollectLocalOffensiveModifierAttributes(parameters.accumulator);
-    GetManager()->CollectAvailableOffensiveModifierAttributes(parameters.accumulator);
-    CollectLocalOffensiveDamageAttributes(parameters.accumulator);
-    if (useWeapon)
-        GetManager()->CollectAvailableOffensiveDamageAttributes(weaponId, parameters.accumulator);
+    GetManager()->CollectOffensiveAttributes(*this, useWeapon, weaponId, parameters.accumulator);
     const float offensiveReduction = useWeapon ? attacker.GetOffensiveReduction() : 0.0f;
     parameters.accumulator.ProcessDamage(attacker, damagePercent, offensiveReduction,
                                          attacker.GetTotalDamageReductionPercent(),
@@ -641,6 +637,7 @@ void Skill::CaptureAnimationRagDollInfo(const Character& character)
     ragDollDirection = animation->GetRagDollDirection();
     ragDollPush = animation->GetRagDollPush();
     ragDollElevation = animation->GetRagDollElevation();
+    ragDollTakesHit = CharacterRagDoll::GetEffectEnum(ragDollEffectType) == CharacterRagDoll::TakeHit;
 }
 
 WorldCoords Skill::GetCoordsFromCallback(const Character& character, const Name& event) const
@@ -667,23 +664,27 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
     if (origin.GetRegion() == nullptr || target.GetRegion() == nullptr)
         return;
     const SkillProfile* own = GetSkillProfile();
+    // The texts were told apart when they were read; a part that names no
+    // motion adds an exact zero, so it is left out.
     Vec3 sum(0.0f, 0.0f, 0.0f);
-    const std::string* effect = &own->GetRagDollEffect();
-    if (ragDollEffectType == "TakeHit") {
+    CharacterRagDoll::Effect effect = own->GetRagDollEffectKind();
+    if (ragDollTakesHit) {
         sum += CharacterRagDoll::GetDirectionVec(ragDollDirection, origin.GetOrigin(), target.GetOrigin());
         sum += CharacterRagDoll::GetPushVec(ragDollPush, origin);
         sum += CharacterRagDoll::GetElevationVec(ragDollElevation);
-        effect = &ragDollEffectType;
+        effect = CharacterRagDoll::TakeHit;
     }
-    sum += CharacterRagDoll::GetDirectionVec(own->GetRagDollDirection(), origin.GetOrigin(), target.GetOrigin());
-    sum += CharacterRagDoll::GetPushVec(own->GetRagDollPush(), origin);
-    sum += CharacterRagDoll::GetElevationVec(own->GetRagDollElevation());
+    if (own->RagDollMoves()) {
+        sum += CharacterRagDoll::GetDirectionVec(own->GetRagDollDirection(), origin.GetOrigin(), target.GetOrigin());
+        sum += CharacterRagDoll::GetPushVec(own->GetRagDollPush(), origin);
+        sum += CharacterRagDoll::GetElevationVec(own->GetRagDollElevation());
+    }
     if (sum.LengthSquared() > 0.0001f)
         sum = sum.Unit();
     else
         sum = Vec3(0.0f, 0.0f, 0.0f);
     data.direction = sum;
-    data.effect = CharacterRagDoll::GetEffectEnum(*effect);
+    data.effect = effect;
     data.amplification = own->GetRagDollAmplification(GetCurrentLevel());
 }
 
@@ -1114,20 +1115,16 @@ void Skill::HandleExclusiveSkill()
 
 // ---- Identity and tree ----
 
-const SkillProfile* Skill::GetSkillProfile() const
+const SkillProfile* Skill::FallbackSkillProfile()
 {
-    if (profile != nullptr)
-        return profile;
     if (gGameEngine != nullptr)
         return gGameEngine->GetNullSkillResource();
     static const SkillProfile empty;
     return &empty;
 }
 
-SkillManagerBase* Skill::GetManager() const
+SkillManagerBase* Skill::FallbackManager()
 {
-    if (manager != nullptr)
-        return manager;
     if (gGameEngine != nullptr)
         return gGameEngine->GetDefaultSkillManager();
     static SkillManagerLite neutral;

@@ -218,10 +218,11 @@ public:
     static Name RecordNameDigest(const std::string& recordName);
     const Name& GetResourceName() const { return resourceName; }
     Skill_Type GetSkillType() const { return skillType; }
-    // The game engine's empty profile while none is loaded.
-    const SkillProfile* GetSkillProfile() const;
+    // The game engine's empty profile while none is loaded. Asked several
+    // times in every hit: the loaded case is answered here.
+    const SkillProfile* GetSkillProfile() const { return profile != nullptr ? profile : FallbackSkillProfile(); }
     // The game engine's neutral manager while none is set.
-    SkillManagerBase* GetManager() const;
+    SkillManagerBase* GetManager() const { return manager != nullptr ? manager : FallbackManager(); }
     void SetManager(SkillManagerBase* value) { manager = value; }
     bool HasManager() const { return manager != nullptr; }
     // Ignored for 0.
@@ -437,6 +438,8 @@ private:
         kSoundCount
     };
     void PlaySound(SoundSlot slot, const WorldVec3& position);
+    static const SkillProfile* FallbackSkillProfile();
+    static SkillManagerBase* FallbackManager();
     void DestroySounds();
     void DestroyPets();
     // The normalized record name and its digest.
@@ -479,6 +482,8 @@ private:
     std::string ragDollDirection;
     std::string ragDollPush;
     std::string ragDollElevation;
+    // The captured effect is "TakeHit": only then do the captured texts count.
+    bool ragDollTakesHit = false;
     std::string endBuffOtherFx;
     bool temporary = false;
     bool itemSkill = false;

@@ -174,11 +174,16 @@ bool SkillActivated::ExecuteMeleeAttack(Character& character, uint32_t targetId,
     else if (angle != 0.0f && !(count == 1 && targetId != 0))
         gGameEngine->GetTargetsInCone(character.GetTeam(), coords.GetOrigin(), coords.GetZAxis(), angle,
                                       gGameEngine->GetMeleeAutoTargetDistance(), cone, targetId, false, false);
-    std::vector<uint32_t> targets;
+    const bool shared = !meleeTargetsTaken;
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& targets = shared ? meleeTargets : own;
     ChooseMeleeTargets(angle, count, targetId, cone, targets);
     if (targets.empty())
         return false;
+    meleeTargetsTaken = true;
     services->SendTargetResult(this, targets, coords, gGameEngine->GetRandomSeed(), weaponId, true);
+    if (shared)
+        meleeTargetsTaken = false;
     return true;
 }
 

@@ -133,6 +133,11 @@ protected:
 private:
     float cameraShakeDuration = 0.0f;
     float cameraShakeAmplitude = 0.0f;
+    // A swing's targets, kept from swing to swing so that a swing allocates
+    // nothing; taken while its result is applied, when a swing nested in
+    // that result makes a list of its own.
+    std::vector<uint32_t> meleeTargets;
+    bool meleeTargetsTaken = false;
 };
 
 } // namespace GAME

@@ -795,15 +795,25 @@ void SkillManager::CollectAvailableSkillAttributes(SkillAttributeAccumulator& ou
     GetSkillAttributes(out);
 }
 
-void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out)
+void SkillManager::AddCharacterOffensiveModifierAttributes(CombatAttributeAccumulator& out) const
 {
-    if (combat == nullptr)
-        return;
+    if (combat != nullptr)
+        if (const Character* character = combat->GetCharacter(); character != nullptr) {
+            character->ContributeMiscOffensiveModifierAttributes(out);
+            character->ContributeGameBalanceOffensiveModifierAttributes(out);
+        }
+}
+
+void SkillManager::AddCharacterOffensiveDamageAttributes(CombatAttributeAccumulator& out) const
+{
     if (const Character* character = combat->GetCharacter(); character != nullptr) {
         character->ContributeMiscOffensiveDamageAttributes(out);
         character->ContributeGameBalanceOffensiveDamageAttributes(out);
     }
-    GetOffensiveDamageAttributes(out);
+}
+
+void SkillManager::AddHandDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out)
+{
     if (weaponId != 0) {
         if (const Weapon* weapon = FindObject<Weapon>(weaponId); weapon != nullptr)
             weapon->GetOffensiveDamageAttributes(out);
@@ -812,14 +822,56 @@ void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, 
     }
 }
 
+void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out)
+{
+    if (combat == nullptr)
+        return;
+    AddCharacterOffensiveDamageAttributes(out);
+    GetOffensiveDamageAttributes(out);
+    AddHandDamageAttributes(weaponId, out);
+}
+
 void SkillManager::CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& out)
 {
-    if (combat != nullptr)
-        if (const Character* character = combat->GetCharacter(); character != nullptr) {
-            character->ContributeMiscOffensiveModifierAttributes(out);
-            character->ContributeGameBalanceOffensiveModifierAttributes(out);
-        }
+    AddCharacterOffensiveModifierAttributes(out);
     GetOffensiveModifierAttributes(out);
+}
+
+bool SkillManager::GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count) const
+{
+    count = 0;
+    bool fits = true;
+    ForEachContributingSkill([&](Skill& skill) {
+        if (count < kGatheredSkills)
+            out[count++] = &skill;
+        else
+            fits = false;
+    });
+    return fits;
+}
+
+void SkillManager::CollectOffensiveAttributes(Skill& skill, bool useWeapon, uint32_t weaponId,
+                                              CombatAttributeAccumulator& out)
+{
+    // Gathering only reads, so the skills found for the modifiers are the
+    // ones the damage would find.
+    Skill* gathered[kGatheredSkills];
+    std::size_t count = 0;
+    if (!GatherContributingSkills(gathered, count)) {
+        SkillManagerBase::CollectOffensiveAttributes(skill, useWeapon, weaponId, out);
+        return;
+    }
+    skill.CollectLocalOffensiveModifierAttributes(out);
+    AddCharacterOffensiveModifierAttributes(out);
+    for (std::size_t i = 0; i < count; ++i)
+        gathered[i]->CollectPassiveOffensiveModifierAttributes(out);
+    skill.CollectLocalOffensiveDamageAttributes(out);
+    if (!useWeapon || combat == nullptr)
+        return;
+    AddCharacterOffensiveDamageAttributes(out);
+    for (std::size_t i = 0; i < count; ++i)
+        gathered[i]->CollectPassiveOffensiveDamageAttributes(out);
+    AddHandDamageAttributes(weaponId, out);
 }
 
 // ---- Combat reactions ----
@@ -1303,13 +1355,27 @@ void SkillManager::SkillTargetResult(uint32_t reference, const std::vector<uint3
                                      const WorldCoords& origin, uint32_t seed, uint32_t weaponId, bool useWeapon,
                                      int hitIteration)
 {
-    Skill* skill = SkillOf(reference);
-    if (skill == nullptr || parent == nullptr)
+    if (Skill* skill = SkillOf(reference); skill != nullptr)
+        ApplyTargetResult(*skill, targets, origin, seed, weaponId, useWeapon, hitIteration);
+}
+
+void SkillManager::SkillTargetResult(Skill& skill, uint32_t reference, const std::vector<uint32_t>& targets,
+                                     const WorldCoords& origin, uint32_t seed, uint32_t weaponId, bool useWeapon,
+                                     int hitIteration)
+{
+    if (skill.GetObjectId() != 0 && SkillManagerIdAt(skillIds, itemSkills, reference) == skill.GetObjectId())
+        ApplyTargetResult(skill, targets, origin, seed, weaponId, useWeapon, hitIteration);
+}
+
+void SkillManager::ApplyTargetResult(Skill& skill, const std::vector<uint32_t>& targets, const WorldCoords& origin,
+                                     uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration)
+{
+    if (parent == nullptr)
         return;
-    skill->TargetResult(*parent, targets, origin, seed, weaponId, useWeapon);
+    skill.TargetResult(*parent, targets, origin, seed, weaponId, useWeapon);
     if (hitIteration == 1 && !targets.empty()) {
-        skill->SubtractManaCost();
-        skill->StartCooldown();
+        skill.SubtractManaCost();
+        skill.StartCooldown();
     }
 }
 

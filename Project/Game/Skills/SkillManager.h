@@ -190,6 +190,11 @@ public:
     void SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state);
     void SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                            uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
+    // The same for a skill its caller holds: applied when the reference names
+    // that skill, without looking it up again.
+    void SkillTargetResult(Skill& skill, uint32_t reference, const std::vector<uint32_t>& targets,
+                           const WorldCoords& origin, uint32_t seed, uint32_t weaponId, bool useWeapon,
+                           int hitIteration);
     // A new hit of the skill: the hit iteration starts again at 1.
     void ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point);
 
@@ -268,6 +273,8 @@ public:
     float GetTotalSkillAttribute(SkillAttributeType type, bool withChance) override;
     void CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out) override;
     void CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& out) override;
+    void CollectOffensiveAttributes(Skill& skill, bool useWeapon, uint32_t weaponId,
+                                    CombatAttributeAccumulator& out) override;
     float CalculateOffensiveAbility(float value) override;
     void ForceSpeedUpdate() override;
     void SetSpeedUpdateNeeded() override { speedUpdateNeeded = true; }
@@ -296,6 +303,17 @@ private:
     // item skill with a level.
     template <typename Collect>
     void ForEachContributingSkill(Collect collect) const;
+    // The contributing skills in the same order, each looked up once, for a
+    // hit that walks them twice; false when more than that many contribute.
+    static constexpr std::size_t kGatheredSkills = 64;
+    bool GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count) const;
+    void ApplyTargetResult(Skill& skill, const std::vector<uint32_t>& targets, const WorldCoords& origin,
+                           uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
+    // The character's own (item sets and balance) offensive attributes.
+    void AddCharacterOffensiveModifierAttributes(CombatAttributeAccumulator& out) const;
+    void AddCharacterOffensiveDamageAttributes(CombatAttributeAccumulator& out) const;
+    // The weapon's damage, or the bare hand's without a weapon id.
+    void AddHandDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out);
     void ResetCurrentCharFxPaks();
     static bool SameRecord(const std::string& a, const std::string& b);
     // The skills whose points count: not the two default attacks.

@@ -44,6 +44,12 @@ public:
     virtual float GetTotalSkillAttribute(SkillAttributeType type, bool withChance) = 0;
     virtual void CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out) = 0;
     virtual void CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& out) = 0;
+    // Everything the skill's attack adds, in the one order every machine
+    // keeps (chances draw in it): the skill's own modifiers, the available
+    // modifiers, the skill's own damage, then, with a weapon, the available
+    // damage. A manager may look its skills up once for both of its passes.
+    virtual void CollectOffensiveAttributes(Skill& skill, bool useWeapon, uint32_t weaponId,
+                                            CombatAttributeAccumulator& out);
     virtual float CalculateOffensiveAbility(float value) = 0;
     virtual void ForceSpeedUpdate() = 0;
     virtual void SetSpeedUpdateNeeded() = 0;

@@ -220,6 +220,8 @@ void SkillProfile::LoadEffects(const LoadTable& table)
     ragDollDirection = table.GetValue("ragDollDirection", "");
     ragDollPush = table.GetValue("ragDollPush", "");
     ragDollElevation = table.GetValue("ragDollElevation", "");
+    ragDollEffectKind = CharacterRagDoll::GetEffectEnum(ragDollEffect);
+    ragDollMoves = !ragDollDirection.empty() || !ragDollPush.empty() || !ragDollElevation.empty();
     table.GetArrayReal("ragDollAmplification", ragDollAmplification);
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 #include "Game/Attributes/RacialBonus.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Combat/CombatAttributeType.h"
 #include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
@@ -107,6 +108,10 @@ public:
     const std::string& GetRagDollDirection() const { return ragDollDirection; }
     const std::string& GetRagDollPush() const { return ragDollPush; }
     const std::string& GetRagDollElevation() const { return ragDollElevation; }
+    // The effect's text as the rag doll reads it, told apart once at load.
+    CharacterRagDoll::Effect GetRagDollEffectKind() const { return ragDollEffectKind; }
+    // Whether the direction, push or elevation names anything at all.
+    bool RagDollMoves() const { return ragDollMoves; }
     bool IncludeRacialDamage() const { return !excludeRacialDamage; }
     bool GetNotDispelSetting() const { return notDispelable; }
     bool IsExclusiveSkill() const { return exclusiveSkill; }
@@ -253,6 +258,8 @@ private:
     std::string propName1, propName2, puppetName;
     std::string bonusEffectName;
     std::string lightningName, ragDollEffect, ragDollDirection, ragDollPush, ragDollElevation;
+    CharacterRagDoll::Effect ragDollEffectKind = CharacterRagDoll::Random;
+    bool ragDollMoves = false;
     std::string alternateSourceLocation;
 
     std::vector<std::string> projectileName;

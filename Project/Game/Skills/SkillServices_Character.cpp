@@ -102,6 +102,19 @@ void SkillServices_Character::SendTargetResult(const Skill* skill, const std::ve
 {
     if (parent == nullptr || skill == nullptr)
         return;
+    // Where the command would only run here at once (every hit of a game
+    // without a network), the call it makes is made without building it. The
+    // origin is kept as the command would keep it: a sender may pass a place
+    // the result moves (a caster that teleports).
+    // The skill in hand is the one the number names, so it goes along
+    // instead of being looked up by it again (the manager still checks that
+    // the number names it).
+    if (parent->RunsCommandsAtOnce()) {
+        const WorldCoords at = origin;
+        parent->GetSkillManager().SkillTargetResult(const_cast<Skill&>(*skill), SkillNumber(skill), targets, at,
+                                                    Seed16(seed), weaponId, useWeapon, skill->GetHitIteration());
+        return;
+    }
     parent->Enqueue(new SkillTargetResultConfigCmd(parent->GetObjectId(), SkillNumber(skill), targets, origin,
                                                    Seed16(seed), weaponId, useWeapon, skill->GetHitIteration()));
 }

@@ -61,6 +61,16 @@ bool InGameUIIsButtonPress(int type)
            type == InputDevice::MouseEvent::TypeMiddleDown;
 }
 
+// An object still there and, when a character, alive: one a held press may keep acting on.
+bool InGameUIStillStanding(uint32_t id)
+{
+    Object* object = id != 0 ? ObjectManager::Get()->GetObject<Object>(id) : nullptr;
+    if (object == nullptr)
+        return false;
+    const auto* character = DynamicCast<Character>(object);
+    return character == nullptr || character->IsAlive();
+}
+
 GraphicsCanvas* InGameUICanvas()
 {
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
@@ -547,10 +557,13 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
 
     bool actionDue = false;
     bool repeat = false;
-    if (event.type == Mouse::TypeLeftDown || event.type == Mouse::TypeRightDown) {
+    const bool press = event.type == Mouse::TypeLeftDown || event.type == Mouse::TypeRightDown;
+    if (press) {
         repeatBlocked = true;
         clickTimer.Reset();
         hoveredId = targetId;
+        heldEnemy = controller->GetCombatEnemy();
+        heldAlly = controller->GetCombatAlly();
         actorHighlighter.ClearAll();
         actorHighlighter.SetHovered(targetId);
         primaryButton = event.type == Mouse::TypeLeftDown;
@@ -565,7 +578,14 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
         repeat = true;
     }
 
-    // During a press the held target stays, however the mouse moves.
+    // During a press the held target stays, however the mouse moves, and so do the foe and
+    // friend it was chosen with while they still stand; one that fell is left to the pick.
+    if (worldPressActive && !press && hoveredId != 0) {
+        if (heldEnemy == 0 || InGameUIStillStanding(heldEnemy))
+            controller->SetCombatEnemy(heldEnemy);
+        if (heldAlly == 0 || InGameUIStillStanding(heldAlly))
+            controller->SetCombatAlly(heldAlly);
+    }
     uint32_t shownTarget = worldPressActive ? hoveredId : targetId;
     if (!worldPressActive)
         hoveredId = 0;
@@ -594,6 +614,8 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
     actionRepeating = controller->HandleActionFromMouse(primaryButton, stationaryAttackHeld, targetPetHeld, repeat,
                                                         pickedPosition, target);
     hoveredId = target;
+    heldEnemy = controller->GetCombatEnemy();
+    heldAlly = controller->GetCombatAlly();
     actorHighlighter.SetHovered(target);
     worldOwnsMouse = true;
     return true;

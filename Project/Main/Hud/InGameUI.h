@@ -247,6 +247,10 @@ private:
     bool messageShown = false;
     // The entity the highlight holds: kept through a press, not picked again.
     uint32_t hoveredId = 0;
+    // The foe and friend the held press acts with, kept with its target: a pick under a cursor
+    // the foe has walked from must not turn the held attack into a walk.
+    uint32_t heldEnemy = 0;
+    uint32_t heldAlly = 0;
     WorldVec3 pickedPosition;
     UIPlayerHud playerHud;
     GameTimer frameTimer;

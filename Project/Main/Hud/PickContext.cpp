@@ -134,8 +134,10 @@ void PickContext::Gather()
     if (world == nullptr || viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0)
         return;
 
-    const float u = mouseX / static_cast<float>(viewport.GetWidth());
-    const float v = mouseY / static_cast<float>(viewport.GetHeight());
+    // The mouse is in window pixels and the view may not start at the window's corner: the
+    // cone is cast from the mouse's place in the view, as the click's ray is.
+    const float u = (mouseX - static_cast<float>(viewport.x)) / static_cast<float>(viewport.GetWidth());
+    const float v = (mouseY - static_cast<float>(viewport.y)) / static_cast<float>(viewport.GetHeight());
     const WorldRay through = view->GetRayThroughImagePoint(Vec2(u, v), viewport);
     WorldIntersection hit;
     world->GetIntersection(through, hit, kPickContextGroundSurface, false);

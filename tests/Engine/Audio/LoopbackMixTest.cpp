@@ -170,6 +170,36 @@ TEST_F(LoopbackMixTest, ThePlaybackRateOverTheSoundsOwnRateIsThePitch)
     EXPECT_NEAR(crossings / 2.0, 1059.0, 3.0);
 }
 
+TEST_F(LoopbackMixTest, ASampleLastsTheLengthItReportsAtTheRateItPlaysAt)
+{
+    // One second of frames at the file's own rate; a quarter second of output
+    // played into it is a quarter second heard, at whatever rate it plays.
+    const std::string& image = files.files["tone1k.wav"];
+    struct Case
+    {
+        int rate; // 0: the file's own
+        int totalMs;
+    } cases[] = {{0, 1000}, {static_cast<int>(kRate), 1000}, {static_cast<int>(kRate * 2), 500},
+                 {static_cast<int>(kRate / 2), 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const AudioHandle sample = device->AllocateSample();
+        ASSERT_NE(sample, 0u);
+        ASSERT_TRUE(device->SetSampleFile(sample, "tone1k.wav", image.data(), static_cast<uint32_t>(image.size())));
+        if (c.rate > 0)
+            device->SetSamplePlaybackRate(sample, c.rate);
+        int total = -1;
+        device->GetSampleMsPosition(sample, &total, nullptr);
+        EXPECT_EQ(total, c.totalMs);
+        device->StartSample(sample);
+        Render(static_cast<int>(kRate / 4));
+        int current = -1;
+        device->GetSampleMsPosition(sample, nullptr, &current);
+        EXPECT_NEAR(current, 250, 30);
+        device->ReleaseSample(sample);
+    }
+}
+
 TEST_F(LoopbackMixTest, ALoopHasNoGap)
 {
     SoundDescriptor tone = Looping("tone441.wav");

@@ -578,6 +578,56 @@ TEST_F(ActorTest, GeometryQueriesGuardAndScale)
     EXPECT_EQ(2, body->GetNumCollisionBoxes() + 2) << "no hit boxes";
 }
 
+// A point or bone the mesh lacks, or a mesh not loaded yet, places at the actor itself: its own
+// origin and axes (the axes scaled when asked), never the region's origin. Turned a quarter
+// round and moved, so that the origin or the identity would show.
+TEST_F(ActorTest, AMissingAttachPointPlacesAtTheActorItself)
+{
+    Coords where = Coords::FromAxisAngle(Vec3(0, 1, 0), 1.5707963f);
+    where.origin = Vec3(5, 0, 7);
+    Actor* body = Create("records/body.dbr", where);
+    ASSERT_NE(nullptr, body);
+    body->SetScale(2.0f);
+    const Name hand = Name::Create("hand");
+    const Name missing = Name::Create("no such point");
+    const auto expectOwnPlace = [&](const Name& name) {
+        const WorldCoords own = body->GetCoords();
+        for (const WorldCoords& at : {body->GetAttachedCoordsInRegion(name, false),
+                                      body->GetAttachedCoordsInRegion(name, true),
+                                      body->GetBoneCoordsInRegion(name, false), body->GetAttachedCoords(name)}) {
+            EXPECT_EQ(region, at.GetRegion());
+            ExpectVecNear(Vec3(5, 0, 7), at.GetOrigin().GetRegionPosition(), "the actor's own origin");
+        }
+        const WorldCoords plain = body->GetAttachedCoordsInRegion(name, false);
+        const WorldCoords scaled = body->GetAttachedCoordsInRegion(name, true);
+        const WorldCoords bone = body->GetBoneCoordsInRegion(name, false);
+        const WorldCoords world = body->GetAttachedCoords(name);
+        ExpectVecNear(own.GetXAxis(), plain.GetXAxis(), "own x axis");
+        ExpectVecNear(own.GetZAxis(), plain.GetZAxis(), "own z axis");
+        ExpectVecNear(own.GetXAxis() * 2.0f, scaled.GetXAxis(), "own x axis scaled");
+        ExpectVecNear(own.GetYAxis() * 2.0f, scaled.GetYAxis(), "own y axis scaled");
+        ExpectVecNear(own.GetZAxis(), bone.GetZAxis(), "a missing bone keeps the actor's z axis");
+        ExpectVecNear(own.GetXAxis(), world.GetXAxis(), "the world placement keeps the actor's turn");
+    };
+    const struct
+    {
+        const char* what;
+        bool loaded;
+        Name name;
+    } cases[] = {{"a mesh not loaded, a name it will have", false, hand},
+                 {"a mesh not loaded, a name it lacks", false, missing},
+                 {"a name the loaded mesh lacks", true, missing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.loaded)
+            LoadMesh(*body);
+        expectOwnPlace(c.name);
+    }
+    // The point the mesh has answers its own place, away from the actor's origin.
+    const WorldVec3 handAt = body->GetAttachedCoords(hand).GetOrigin();
+    EXPECT_GT((handAt.GetRegionPosition() - Vec3(5, 0, 7)).Length(), 1.0f);
+}
+
 TEST_F(ActorTest, SoundsRaysMarkersAndFollowers)
 {
     Actor* actor = Create("records/body.dbr", Coords::FromOrigin(Vec3(10, 0, 0)));

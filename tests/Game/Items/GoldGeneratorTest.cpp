@@ -136,8 +136,9 @@ TEST_F(GoldGeneratorTest, SplittingKeepsTheAmountAndTheLeastPileSize)
         EXPECT_EQ(std::accumulate(piles.begin(), piles.end(), 0), 100);
         EXPECT_LE(piles[0], 90);
         EXPECT_GE(*std::min_element(piles.begin(), piles.end()), 10) << pinned;
-        if (piles.size() == 2)
+        if (piles.size() == 2) {
             EXPECT_LE(piles[1], 20) << "only a small rest is taken whole";
+        }
     }
     EXPECT_EQ(mostPiles, 3u);
     struct Case

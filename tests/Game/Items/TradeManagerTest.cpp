@@ -122,6 +122,66 @@ TEST_F(TradeManagerTest, RequestsOpenATradeAnsweredOrCrossingAndBusyOrRefusedOne
     }
 }
 
+TEST_F(TradeManagerTest, ARequestTakenBackBeforeTheAnswerTakesItsQuestionAndAnyAnswerAlong)
+{
+    DialogManager& dialogs = rules->GetDialogManager();
+    struct Case
+    {
+        const char* name;
+        // The person answered in the same frame, before the cancel came in.
+        bool answeredFirst;
+    };
+    for (const Case c : {Case{"unanswered", false}, Case{"answered-first", true}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        dialogs.AddDialog(1, true, 6, u"join my party?", true, true);
+        trade.HandleInitiateTradeInbound(kPartner);
+        ASSERT_EQ(dialogs.GetNumDialog(), 2);
+        if (c.answeredFirst)
+            dialogs.AddResponse({TradeManager::kDialogParty, true});
+        // A stranger's cancel is not the asker's.
+        trade.HandleCancelTradeInbound(kStranger);
+        EXPECT_EQ(trade.GetPendingRequest(), kPartner);
+        sent.calls.clear();
+        trade.HandleCancelTradeInbound(kPartner);
+        EXPECT_EQ(trade.GetPendingRequest(), 0u);
+        EXPECT_TRUE(trade.AbleToTrade());
+        ASSERT_EQ(dialogs.GetNumDialog(), 1) << "only the trade question goes";
+        EXPECT_EQ(dialogs.PeekTopDialog().party, 6);
+        EXPECT_EQ(dialogs.GetNumResponsesFor(TradeManager::kDialogParty), 0);
+        trade.Update();
+        EXPECT_FALSE(trade.GetIsTradeActive());
+        EXPECT_TRUE(sent.calls.empty()) << "nobody is answered";
+
+        // The next request waits for its own answer.
+        trade.HandleInitiateTradeInbound(kStranger);
+        EXPECT_EQ(trade.GetPendingRequest(), kStranger);
+        trade.Update();
+        EXPECT_FALSE(trade.GetIsTradeActive());
+        EXPECT_EQ(Sent("TradeInitiate"), std::vector<std::string>{});
+        trade.HandleCancelTradeInbound(kStranger);
+    }
+}
+
+TEST_F(TradeManagerTest, AskingSomeoneElseTakesTheEarlierRequestBack)
+{
+    trade.HandleInitiateTradeOutbound(kPartner, true);
+    trade.HandleInitiateTradeOutbound(kPartner, true); // asked again: still the one request
+    trade.HandleInitiateTradeOutbound(kStranger, true);
+    EXPECT_EQ(sent.calls, (std::vector<std::string>{"TradeInitiate " + Ids(me, kPartner),
+                                                    "TradeInitiate " + Ids(me, kPartner),
+                                                    "TradeCancel " + Ids(me, kPartner),
+                                                    "TradeInitiate " + Ids(me, kStranger)}));
+    // A yes from the first one crossing our cancel: told we are busy, nothing opens.
+    sent.calls.clear();
+    trade.HandleInitiateTradeInbound(kPartner);
+    EXPECT_FALSE(trade.GetIsTradeActive());
+    EXPECT_EQ(Sent("TradeCancel"), (std::vector<std::string>{"TradeCancel " + Ids(me, kPartner)}));
+    trade.HandleInitiateTradeInbound(kStranger);
+    EXPECT_TRUE(trade.GetIsTradeActive());
+    EXPECT_EQ(trade.GetTradePartner(), kStranger);
+}
+
 TEST_F(TradeManagerTest, OnlyThePartnerChangesTheOpenTrade)
 {
     OpenWithPartner();

@@ -557,4 +557,69 @@ TEST_F(QuestStateFileTest, APendingThreadedSaveIsWrittenBeforeTheRepositoryGoes)
     EXPECT_EQ(repository->GetCounter("wolves"), 7);
 }
 
+// Counts the quest-complete events (39) it hears, by quest.
+class QuestCompletions : public EventHandlerInterface
+{
+public:
+    QuestCompletions() { EventManager::Get()->Register(kQuestCompleteEventId, this); }
+    ~QuestCompletions() override { EventManager::Get()->UnRegister(kQuestCompleteEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        quests.push_back(static_cast<const GameEvent_QuestComplete*>(event)->quest);
+    }
+    const char* GetHandlerTypeName() const override { return "QuestCompletions"; }
+    std::vector<Name> quests;
+};
+
+TEST_F(QuestStateFileTest, StepsFinishedBeforeTheSaveStayFinishedSoTheQuestCompletesAfterALoad)
+{
+    // Two steps of one trigger each, on switches "first" and "second".
+    QuestFile wellFile;
+    wellFile.title = "Dry Well";
+    for (const char* name : {"first", "second"}) {
+        QuestFileStep step;
+        QuestFileTrigger trigger;
+        trigger.isActive = true;
+        trigger.conditions = {StateSwitch(name)};
+        step.triggers = {trigger};
+        wellFile.steps.push_back(step);
+    }
+    WriteData("quests/well.qst", WriteQuestFile(wellFile));
+    const std::vector<std::string> files = {"quests/ring.qst", "quests/mill.qst", "quests/well.qst"};
+
+    struct Case
+    {
+        const char* name;
+        int stepsBeforeSave;
+    } cases[] = {{"one step finished", 1}, {"both steps finished", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadQuests(files);
+        Quest* well = repository->GetQuest("Dry Well");
+        ASSERT_NE(well, nullptr);
+        for (int step = 0; step < c.stepsBeforeSave; ++step)
+            StateSwitchAt(well, step, 0, 0)->Flip(true);
+        ASSERT_EQ(well->IsComplete(), c.stepsBeforeSave == 2);
+        ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "Quest.zev", false));
+
+        LoadQuests(files);
+        well = repository->GetQuest("Dry Well");
+        ASSERT_NE(well, nullptr);
+        QuestCompletions completions;
+        ASSERT_TRUE(repository->LoadQuestState(SaveFolder(), "Quest.zev"));
+        for (int step = 0; step < c.stepsBeforeSave; ++step)
+            EXPECT_TRUE(well->GetQuestStepAtIndx(step)->IsComplete()) << "step " << step;
+        EXPECT_EQ(well->IsComplete(), c.stepsBeforeSave == 2);
+        EXPECT_TRUE(completions.quests.empty()) << "a load announces nothing";
+
+        if (c.stepsBeforeSave == 1) {
+            // The last step finished after the load completes the quest.
+            StateSwitchAt(well, 1, 0, 0)->Flip(true);
+            EXPECT_TRUE(well->IsComplete());
+            EXPECT_EQ(completions.quests, std::vector<Name>{well->GetHandle()});
+        }
+        RemoveSavedFiles();
+    }
+}
+
 } // namespace GAME

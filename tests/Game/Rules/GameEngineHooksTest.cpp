@@ -187,7 +187,7 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
     std::vector<uint32_t> data = {1, 2};
     const Case cases[] = {
         {"trade initiate", [&] { inbound->TradeInitiate(1, 2); }, "TradeManager::HandleInitiateTradeInbound"},
-        {"trade cancel", [&] { inbound->TradeCancel(1, 2); }, "TradeManager::HandleCancelTradeInbound"},
+        {"trade cancel", [&] { inbound->TradeCancel(3, 2); }, "TradeManager::HandleCancelTradeInbound"},
         {"trade finalize", [&] { inbound->TradeFinalize(1, 2, 3); }, "TradeManager::HandleFinalizeTradeInbound"},
         {"trade add", [&] { inbound->TradeAddItem(1, 2, Vec2(), ItemReplicaInfo()); },
          "TradeManager::HandleAddItemInbound"},
@@ -204,7 +204,7 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
         test.call();
         EXPECT_EQ(trace.calls, std::vector<std::string>{test.traced}) << test.name;
     }
-    // The trade request waits for the person's yes or no.
+    // The trade request waits for the person's yes or no (the cancel came from another player).
     ASSERT_EQ(rules.GetDialogManager().GetNumDialog(), 1);
     rules.GetDialogManager().Clear();
 

@@ -66,6 +66,7 @@ public:
     void StopSkill(Character&) override { Note("stop"); }
     void CollectPassiveCharAttributes(CharAttributeAccumulator&) override { Note("char"); }
     void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator&) override { Note("damage"); }
+    void CollectPassiveOffensiveModifierAttributes(CombatAttributeAccumulator&) override { Note("modifier"); }
     void CollectPassiveDefenseAttributes(CombatAttributeAccumulator&) override { Note("defense"); }
     void ReceiveStateUpdate(const SkillState& state, bool force) override
     {
@@ -478,6 +479,47 @@ TEST_F(SkillManagerTest, CollectorsAskLearnedSkillsThenItemSkillsAndDeathStopsTh
     SkillCalls().clear();
     skills.ImDead();
     EXPECT_EQ(SkillCalls(), (std::vector<std::string>{"learned stop", "on-death stop", "last words", "granted stop"}));
+}
+
+// A hit walks the contributing skills twice, looked up once: every skill's
+// modifiers in list order, then every skill's damage, and no damage without
+// a weapon. More skills than one look-up holds (64) are all asked too, in
+// the same order.
+TEST_F(SkillManagerTest, AHitAsksEverySkillForModifiersThenForDamage)
+{
+    const auto path = [](int i) { return "Records/Skills/Passive" + std::to_string(i) + ".dbr"; };
+    for (int i = 0; i < 70; ++i)
+        WriteSkill(path(i), "NotingSkill", {{"testTag", "s" + std::to_string(i)}});
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    SkillManager& skills = hero->GetSkillManager();
+    int learned = 0;
+    for (const int count : {3, 64, 70}) {
+        SCOPED_TRACE(count);
+        for (; learned < count; ++learned) {
+            Skill* skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(path(learned));
+            ASSERT_NE(skill, nullptr);
+            skills.AddSkillId(skill->GetObjectId());
+            skill->ReceiveStateUpdate(SkillState(1, true), true);
+        }
+        std::vector<std::string> modifiers;
+        std::vector<std::string> damage;
+        for (int i = 0; i < count; ++i) {
+            modifiers.push_back("s" + std::to_string(i) + " modifier");
+            damage.push_back("s" + std::to_string(i) + " damage");
+        }
+        Skill* attack = Get(skills.GetSkillIds()[0]);
+        ASSERT_NE(attack, nullptr);
+        for (const bool useWeapon : {true, false}) {
+            SkillCalls().clear();
+            CombatAttributeAccumulator combat;
+            skills.CollectOffensiveAttributes(*attack, useWeapon, 0, combat);
+            std::vector<std::string> expected = modifiers;
+            if (useWeapon)
+                expected.insert(expected.end(), damage.begin(), damage.end());
+            EXPECT_EQ(SkillCalls(), expected) << (useWeapon ? "with a weapon" : "without");
+        }
+    }
 }
 
 TEST_F(SkillManagerTest, APetDestroyedBeforeTheUpdateIsPassedBy)

@@ -16,9 +16,35 @@
 #include "Support/Game/TypedWeapon.h"
 
 namespace GAME {
+
+// A skill that notes every result it is handed.
+class ResultNoteSkill : public Skill
+{
+    GAME_DECLARE_CLASS(ResultNoteSkill)
+
+public:
+    struct Note
+    {
+        uint32_t caster = 0;
+        std::vector<uint32_t> targets;
+        unsigned seed = 0;
+        unsigned weaponId = 0;
+        bool useWeapon = false;
+    };
+    void TargetResult(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& /*origin*/,
+                      unsigned seed, unsigned weaponId, bool useWeapon) override
+    {
+        notes.push_back({character.GetObjectId(), targets, seed, weaponId, useWeapon});
+    }
+    std::vector<Note> notes;
+};
+GAME_REGISTER_CLASS(ResultNoteSkill, Skill)
+
 namespace {
 
 const char* const kHero = "Records/Creatures/Hero.dbr";
+const char* const kPlainHero = "Records/Creatures/PlainHero.dbr";
+const char* const kNoted = "Records/Skills/Noted.dbr";
 const char* const kBuff = "Records/Skills/Buffs/Might.dbr";
 
 class SkillServicesTest : public CharacterWorldTest
@@ -28,6 +54,8 @@ protected:
     {
         CharacterWorldTest::SetUp();
         records.Record(kHero, {{"Class", CommandLogCharacter::RecordClass()}, {"characterLife", 100.0f}});
+        records.Record(kPlainHero, {{"Class", std::string("Character")}, {"characterLife", 100.0f}});
+        skills.Skill(kNoted, "ResultNoteSkill");
         skills.Skill("Records/Skills/Bolt.dbr", "Skill");
         skills.Skill("Records/Skills/Nova.dbr", "Skill");
         skills.Skill(kBuff, "SkillBuff");
@@ -134,6 +162,65 @@ TEST_F(SkillServicesTest, EverySendNamesTheSkillByItsReferenceNumber)
     EXPECT_EQ(states[0]->state, SkillState(4, true));
     EXPECT_EQ(actives[0]->skillNumber, 0u);
     EXPECT_EQ(actives[0]->state, SkillActiveState(2, true, false));
+}
+
+// Outside a networked game a command runs here at once: a hit's result is
+// then applied by the call itself, with what the command would carry. A
+// character that keeps its commands gets the command and nothing is applied.
+TEST_F(SkillServicesTest, AResultIsAppliedAtOnceOnlyWhereCommandsRunHere)
+{
+    Character* plain = PlaceCharacter(kPlainHero, Vec3(3, 0, 2));
+    ASSERT_NE(plain, nullptr);
+    for (Character* caster : {plain, static_cast<Character*>(hero)}) {
+        const bool atOnce = caster == plain;
+        auto* noted = Make<ResultNoteSkill>(kNoted);
+        ASSERT_NE(noted, nullptr);
+        caster->GetSkillManager().AddSkillId(noted->GetObjectId());
+        noted->SetSkillLevel(1);
+        noted->IncHitIteration();
+        SkillServices_Character sender;
+        sender.SetParent(caster);
+        EXPECT_EQ(caster->RunsCommandsAtOnce(), atOnce);
+
+        sender.SendTargetResult(noted, {5, 6}, caster->GetCoords(), 0x7ABCDu, 4, true);
+        if (!atOnce) {
+            EXPECT_TRUE(noted->notes.empty());
+            ASSERT_EQ(hero->Commands<SkillTargetResultConfigCmd>().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(noted->notes.size(), 1u);
+        const ResultNoteSkill::Note& note = noted->notes[0];
+        EXPECT_EQ(note.caster, plain->GetObjectId());
+        EXPECT_EQ(note.targets, (std::vector<uint32_t>{5, 6}));
+        EXPECT_EQ(note.seed, 0xABCDu) << "16 bits, as the command carries";
+        EXPECT_EQ(note.weaponId, 4u);
+        EXPECT_TRUE(note.useWeapon);
+    }
+}
+
+// Applied at once, the result still goes only to a skill the caster's
+// manager names: one it has not learned, or learned by another character,
+// is not handed the result, as the command would find no skill by its number.
+TEST_F(SkillServicesTest, AResultAppliedAtOnceReachesOnlyASkillTheCasterOwns)
+{
+    Character* plain = PlaceCharacter(kPlainHero, Vec3(3, 0, 2));
+    Character* other = PlaceCharacter(kPlainHero, Vec3(4, 0, 2));
+    ASSERT_TRUE(plain && other);
+    auto* stranger = Make<ResultNoteSkill>(kNoted);
+    auto* borrowed = Make<ResultNoteSkill>(kNoted);
+    auto* own = Make<ResultNoteSkill>(kNoted);
+    ASSERT_TRUE(stranger && borrowed && own);
+    other->GetSkillManager().AddSkillId(borrowed->GetObjectId());
+    plain->GetSkillManager().AddSkillId(own->GetObjectId());
+    SkillServices_Character sender;
+    sender.SetParent(plain);
+    ASSERT_TRUE(plain->RunsCommandsAtOnce());
+    for (ResultNoteSkill* skill : {stranger, borrowed, own})
+        sender.SendTargetResult(skill, {5}, plain->GetCoords(), 1, 0, false);
+    EXPECT_TRUE(stranger->notes.empty());
+    EXPECT_TRUE(borrowed->notes.empty());
+    ASSERT_EQ(own->notes.size(), 1u);
+    EXPECT_EQ(own->notes[0].caster, plain->GetObjectId());
 }
 
 TEST_F(SkillServicesTest, NoParentCharacterSendsNothing)

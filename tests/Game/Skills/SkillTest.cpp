@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -442,6 +443,57 @@ TEST_F(SkillTest, TheRagDollDirectionIsTheNormalizedSum)
     CharacterRagDoll::EffectData untouched;
     skill->InitRagDollData(untouched, WorldCoords(), to->GetCoords());
     EXPECT_EQ(untouched.direction.y, CharacterRagDoll::EffectData().direction.y);
+}
+
+// The record's texts are told apart once, when the profile is read: each
+// direction, push and elevation text adds its own part, a text the rag doll
+// does not know adds none, and the effect text picks how the body falls.
+TEST_F(SkillTest, EachRagDollTextOfTheRecordAddsItsOwnPart)
+{
+    struct Case
+    {
+        const char* direction;
+        const char* push;
+        const char* elevation;
+        const char* effect;
+        CharacterRagDoll::Effect kind;
+    };
+    const Case cases[] = {
+        {"Pull", "", "", "Crumple", CharacterRagDoll::Crumple},
+        {"", "Right", "", "", CharacterRagDoll::Random},
+        {"", "Left", "Downward", "TakeHit", CharacterRagDoll::TakeHit},
+        {"", "", "Upward", "takehit", CharacterRagDoll::Random},
+        {"Push", "Right", "Upward", "Crumple", CharacterRagDoll::Crumple},
+        {"Sideways", "", "", "Crumple", CharacterRagDoll::Crumple},
+    };
+    Character* from = Place("From", Vec3(1, 0, 1));
+    Character* to = Place("To", Vec3(5, 0, 3));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + "/" + c.push + "/" + c.elevation + "/" + c.effect);
+        std::vector<Field> fields = {{"skillMaxLevel", 1}};
+        for (const auto& [key, text] : {std::pair{"ragDollDirection", c.direction}, std::pair{"ragDollPush", c.push},
+                                        std::pair{"ragDollElevation", c.elevation}, std::pair{"ragDollEffect", c.effect}})
+            if (*text != '\0')
+                fields.push_back({key, std::string(text)});
+        Skill* skill = MakeSkill("Records/Skills/Doll" + std::to_string(made++) + ".dbr", fields);
+        ASSERT_NE(skill, nullptr);
+        skill->SetSkillLevel(1);
+
+        CharacterRagDoll::EffectData data;
+        skill->InitRagDollData(data, from->GetCoords(), to->GetCoords());
+        Vec3 expected = CharacterRagDoll::GetDirectionVec(c.direction, from->GetCoords().GetOrigin(),
+                                                          to->GetCoords().GetOrigin()) +
+                        CharacterRagDoll::GetPushVec(c.push, from->GetCoords()) +
+                        CharacterRagDoll::GetElevationVec(c.elevation);
+        expected = expected.LengthSquared() > 0.0001f ? expected.Unit() : Vec3(0.0f, 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(data.direction.x, expected.x);
+        EXPECT_FLOAT_EQ(data.direction.y, expected.y);
+        EXPECT_FLOAT_EQ(data.direction.z, expected.z);
+        EXPECT_EQ(data.effect, c.kind);
+    }
 }
 
 TEST_F(SkillTest, CombatParametersTakeTheRacialBonusThenTheProcessedDamage)

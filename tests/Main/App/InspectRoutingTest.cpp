@@ -153,8 +153,9 @@ TEST_F(InspectRoutingTest, AClientAnswersAndShowsOnlyWhatNamesItsPlayer)
             Deliver(*packet, 0);
         }
         EXPECT_EQ(Sent(), row.sent);
-        if (!row.sent.empty())
+        if (!row.sent.empty()) {
             EXPECT_EQ(SentPacket<InspectHelperPacket>(0)->GetRequesterId(), row.asking);
+        }
         EXPECT_EQ(Shown(), row.shown);
         Forget();
     }

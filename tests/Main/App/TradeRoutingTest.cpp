@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Items/TradeManager.h"
+#include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/TradePackets.h"
 #include "Game/Rules/DialogManager.h"
 #include "NetworkedHeroFixture.h"
@@ -32,6 +34,13 @@ protected:
     static std::unique_ptr<TradeInitiatePacket> Initiate(uint32_t from, uint32_t to)
     {
         auto packet = std::make_unique<TradeInitiatePacket>();
+        packet->senderId = from;
+        packet->receiverId = to;
+        return packet;
+    }
+    static std::unique_ptr<TradeCancelPacket> Cancel(uint32_t from, uint32_t to)
+    {
+        auto packet = std::make_unique<TradeCancelPacket>();
         packet->senderId = from;
         packet->receiverId = to;
         return packet;
@@ -119,6 +128,53 @@ TEST_F(TradeRoutingTest, AClientAppliesOnlyTheStepsAddressedToItsPlayer)
     Deliver(*elsewhere, 0);
     EXPECT_EQ(trades->GetHisTradeState().GetGoldAmount(), 70u);
     EXPECT_TRUE(Take().empty());
+}
+
+// The asker cancels or leaves the game before the person answers: the question leaves the
+// screen with the request, and a yes given just before opens nothing and answers nobody.
+TEST_F(TradeRoutingTest, ARequestGoneBeforeItsAnswerTakesTheQuestionDown)
+{
+    BecomeClient(4);
+    SetLocalPlayer(hero->GetObjectId());
+    const uint32_t me = hero->GetObjectId();
+    DialogManager& dialogs = rules->GetDialogManager();
+    struct Case
+    {
+        const char* name;
+        bool answeredFirst;
+        bool leaves;
+    };
+    const Case cases[] = {
+            {"cancelled", false, false},
+            {"cancelled-after-a-yes", true, false},
+            {"left-the-game", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerNetBasicInfo asker;
+        asker.heartbeat.playerId = kTradeThree;
+        asker.name = u"asker";
+        rules->GetPlayerManagerClient()->HandlePlayerUpdate({asker});
+        dialogs.Clear();
+        auto ask = Initiate(kTradeThree, me);
+        Deliver(*ask, 0);
+        ASSERT_EQ(trades->GetPendingRequest(), kTradeThree);
+        ASSERT_EQ(dialogs.GetNumDialog(), 1);
+        EXPECT_EQ(dialogs.PeekTopDialog().party, TradeManager::kDialogParty);
+        if (c.answeredFirst)
+            dialogs.AddResponse({TradeManager::kDialogParty, true});
+        if (c.leaves) {
+            rules->RemovePlayerFromGame(3);
+        } else {
+            auto cancel = Cancel(kTradeThree, me);
+            Deliver(*cancel, 0);
+        }
+        EXPECT_EQ(dialogs.GetNumDialog(), 0) << "the question is down";
+        EXPECT_EQ(trades->GetPendingRequest(), 0u);
+        trades->Update();
+        EXPECT_FALSE(trades->GetIsTradeActive());
+        EXPECT_TRUE(Take().empty()) << "nobody is answered";
+    }
 }
 
 } // namespace

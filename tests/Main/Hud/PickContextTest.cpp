@@ -125,6 +125,17 @@ protected:
         return ui.HandleMouseEvent(event);
     }
 
+    // The pointer moved with the left button still down.
+    bool DragTo(const Vec2& at)
+    {
+        InputDevice::MouseEvent event;
+        event.type = InputDevice::MouseEvent::TypeState;
+        event.left = 1;
+        event.x = at.x;
+        event.y = at.y;
+        return ui.HandleMouseEvent(event);
+    }
+
     InGameUI ui{nullptr};
     Viewport viewport;
     Player* hero = nullptr;
@@ -157,6 +168,76 @@ TEST_F(PickContextTest, AFoeNearTheCursorIsPickedAndTheNearestToTheRayWins)
     EXPECT_TRUE(pick.GetPickables().empty());
     EXPECT_TRUE(Press(mouse));
     EXPECT_EQ(controller->GetCombatEnemy(), near->GetObjectId()) << "the click goes for the foe";
+}
+
+// A view that does not start at the window's corner: the mouse is in window pixels, so the
+// cone for foes is cast from the mouse's place inside the view, where the ray goes.
+TEST_F(PickContextTest, TheConeFollowsTheMouseInAViewAwayFromTheWindowCorner)
+{
+    Character* goblin = Foe(13, 8);
+    ASSERT_NE(goblin, nullptr);
+    const struct
+    {
+        const char* what;
+        Viewport view;
+    } cases[] = {{"at the corner", viewport},
+                 {"slid right and down", Viewport(160, 90, viewport.width - 160, viewport.height - 90)},
+                 {"a band in the middle", Viewport(0, 120, viewport.width, viewport.height - 240)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldVec3 body = goblin->GetCoords().GetOrigin();
+        body.TranslateInRegion(Vec3(0, 0.3f, 0));
+        const Vec2 inView = camera->Project(body, c.view);
+        const Vec2 mouse(static_cast<float>(c.view.x) + inView.x, static_cast<float>(c.view.y) + inView.y);
+        PickContext pick;
+        pick.SetViewport(c.view);
+        pick.SetMouse(mouse.x, mouse.y);
+        pick.SetTeam(hero->GetTeam());
+        pick.SetRay(camera->GetRayThroughImagePoint(
+            Vec2(inView.x / static_cast<float>(c.view.width), inView.y / static_cast<float>(c.view.height)), c.view));
+        pick.Gather();
+        Entity* foe = nullptr;
+        Entity* friendly = nullptr;
+        EXPECT_EQ(pick.PickCharacter(foe, friendly), goblin);
+        EXPECT_EQ(foe, goblin);
+        pick.Clear();
+    }
+}
+
+// The button held on a foe keeps that foe while the pointer goes elsewhere: the pick under
+// a pointer the foe has walked from, or that lies on another foe, does not take the press's foe
+// from it. A foe that falls is let go, and the pick decides again.
+TEST_F(PickContextTest, AHeldPressKeepsItsFoeWhereverThePointerGoes)
+{
+    ASSERT_NE(build.Block(region, Vec3(10, -0.5f, 10), Vec3(40, 0.5f, 40)), nullptr) << "the ground";
+    Character* held = Foe(13, 8);
+    Character* other = Foe(7, 8);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(other, nullptr);
+    StepFrames(1, 16);
+    ASSERT_TRUE(Press(ScreenOf(*held)));
+    ASSERT_EQ(controller->GetCombatEnemy(), held->GetObjectId());
+    ASSERT_EQ(ui.GetHoveredId(), held->GetObjectId());
+
+    WorldVec3 ground = held->GetCoords().GetOrigin();
+    ground.TranslateInRegion(Vec3(0, 0, 3));
+    const struct
+    {
+        const char* what;
+        Vec2 at;
+    } cases[] = {{"the ground the foe left", camera->Project(ground, viewport)},
+                 {"another foe", ScreenOf(*other)},
+                 {"back on the foe", ScreenOf(*held)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(DragTo(c.at));
+        EXPECT_EQ(controller->GetCombatEnemy(), held->GetObjectId());
+        EXPECT_EQ(ui.GetHoveredId(), held->GetObjectId());
+    }
+
+    held->SetLifeState(Character_LifeStateDead);
+    DragTo(ScreenOf(*other));
+    EXPECT_EQ(controller->GetCombatEnemy(), other->GetObjectId()) << "a fallen foe is not kept";
 }
 
 // With no foe in the cone, a friend or an item needs the exact ray hit.

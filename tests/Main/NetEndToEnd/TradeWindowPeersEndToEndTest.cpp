@@ -141,5 +141,38 @@ TEST_F(TradeWindowPeersTest, TheRingAndTheGoldChangeHandsThroughBothWindows)
     EXPECT_EQ(atClient.at(hostHero).rings, hostHeroAtClientFirst.rings + 1);
 }
 
+// The client asks and takes its request back before the host answers: the host's question
+// goes with it, a click where its Yes button was opens nothing, and neither window ever shows.
+TEST_F(TradeWindowPeersTest, ARequestTakenBackBeforeTheAnswerTakesTheHostsQuestionDown)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const int port = FindFreeUdpPort();
+    ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"),
+                             {"--host", std::to_string(port), "--link-port", std::to_string(FindFreeUdpPort()),
+                              "--trade-withdrawn", "--seconds", "50"}));
+    ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(30)));
+    ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"),
+                             {"--join", "127.0.0.1:" + std::to_string(port), "--listen", std::to_string(FindFreeUdpPort()),
+                              "--link-port", std::to_string(FindFreeUdpPort()), "--trade-withdrawn", "--leave",
+                              "--seconds", "45"}));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(60)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(60)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+    std::printf("the withdrawn request took %.1f s, start to end\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+
+    const std::vector<std::string> asked = PeerLineValues(k, "trade-asked");
+    ASSERT_EQ(asked.size(), 1u) << "the client never asked";
+    const std::vector<std::string> askedBy = PeerLineValues(s, "trade-host-asked");
+    ASSERT_EQ(askedBy.size(), 1u) << "the host was never asked";
+    EXPECT_EQ(PeerLineValues(k, "trade-withdrawn").size(), 1u);
+    EXPECT_EQ(PeerLineValues(s, "trade-question"), (std::vector<std::string>{"shown", "gone"}));
+    EXPECT_EQ(PeerLineValues(s, "trade-host-clicks"), std::vector<std::string>{"where yes was"});
+    EXPECT_EQ(PeerLineValues(k, "trade-client-done"), std::vector<std::string>{"idle"});
+    EXPECT_TRUE(PeerLineValues(s, "trade-window").empty()) << "the host's window opened";
+    EXPECT_TRUE(PeerLineValues(k, "trade-window").empty()) << "the client's window opened";
+}
+
 } // namespace
 } // namespace GAME

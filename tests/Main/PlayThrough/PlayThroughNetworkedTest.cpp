@@ -143,12 +143,16 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     ASSERT_FALSE(lootAtServer.empty());
     // The client sees lying things only as its hero comes near: a satyr of the round's leavings,
     // fallen where the chief fell later, may come into its view only after the fight began.
-    // Those were made before the chief's loot, so their ids are older than all of it.
+    // Those were made before the chief's loot, so their ids are older than all of it; a satyr of
+    // the round that fell after the chief leaves things newer than all of it, which each machine
+    // leaves out once it has seen that satyr fall (the client may see them come first).
     const std::string oldestAtServer = lootAtServer.begin()->first;
+    const std::string newestAtServer = lootAtServer.rbegin()->first;
     for (const auto& [id, item] : lootAtClient)
         if (lootAtServer.count(id) == 0)
-            EXPECT_LT(id, oldestAtServer) << "only what lay before the chief fell is seen by the client alone: " << id
-                                          << " " << item.record;
+            EXPECT_TRUE(id < oldestAtServer || id > newestAtServer)
+                << "only what lay before the chief fell, or a satyr's fallen after it, is seen by the client alone: "
+                << id << " " << item.record;
     for (const auto& [id, item] : lootAtServer) {
         SCOPED_TRACE(id);
         EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";

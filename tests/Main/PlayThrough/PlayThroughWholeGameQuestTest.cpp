@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,9 +36,17 @@ struct QuestPlace
 };
 constexpr QuestPlace kQuestSpawn{108.0, 64.0};
 constexpr QuestPlace kQuestKeeper{112.0, 58.0};
+constexpr QuestPlace kQuestTrader{116.0, 66.0};
+// The others in the keeper's robe: the trader, the tutor, the caravan driver, the enchanter.
+constexpr QuestPlace kQuestOtherRobes[] = {{116.0, 66.0}, {121.0, 62.0}, {116.0, 72.0}, {110.0, 74.0}};
+// How far from its guessed place the keeper's robe may put the hero (after the fight in the pen
+// the guess may be off by the pen's width).
+constexpr double kQuestKeeperShiftLimit = 7.0;
 // South-west of the keeper, whence the hero goes to talk: the keeper then stands up and to the
-// right of the hero in the view, and its words show in the view's upper half.
-constexpr QuestPlace kQuestBesideTheKeeper{110.5, 61.0};
+// right of the hero in the view, and its words show in the view's upper half. Well within the
+// reach of a talk, so that a click on the keeper needs no walk even with the hero a little off
+// the place.
+constexpr QuestPlace kQuestBesideTheKeeper{111.0, 60.0};
 constexpr QuestPlace kQuestSword{106.0, 60.0};
 // The pen is come at from the east, away from the satyrs' round (posts at (94, 52), (86, 58),
 // (94, 66)): they see a hero within 8 units of them.
@@ -46,6 +55,11 @@ constexpr QuestPlace kQuestBeforeTheGate{103.0, 50.0};
 // Just inside the open gate, where the chief's belt shows over the wall.
 constexpr QuestPlace kQuestInTheGate{102.5, 46.5};
 constexpr QuestPlace kQuestChief{102.0, 43.0};
+// The open gate's two iron leaves, swung in against the pen's walls: their middles 3.7 units
+// apart across x, half a unit up, the midway point between them here.
+constexpr QuestPlace kQuestBetweenTheLeaves{102.0, 47.0};
+constexpr double kQuestLeafHeight = 0.5;
+constexpr double kQuestLeavesApart = 3.7;
 // The height of a body's middle, where a click on a figure lands.
 constexpr double kQuestBodyHeight = 0.9;
 // The keeper's robe shows around this height above its feet.
@@ -60,9 +74,34 @@ constexpr uint32_t kQuestKeyQ = 'q';
 constexpr int kQuestHintWidth = 250;
 constexpr int kQuestHintLeft = 1024 - 10 - kQuestHintWidth;
 constexpr int kQuestHintTop = 768 - 80 - 114;
+// The gate's dark iron (404448, banded 585C60) as lit: dark and grey, no channel far from the
+// others. The pen's stone is as grey but far brighter; the chief's hide and the ground's
+// shadows are red above blue.
+bool IsQuestGateIron(const ScreenRgb& p)
+{
+    const int high = std::max({p.red, p.green, p.blue});
+    const int low = std::min({p.red, p.green, p.blue});
+    return high > 15 && high < 70 && high - low <= 6;
+}
+// The satyr scout's dun hide (5C5040, checked 54493A) as lit: green about four fifths of red and
+// blue three fifths. The ground's browns have far less blue, the pen's stone as much green as
+// red. The chief's ash-grey hide passes too: it is told apart by the bar naming a foe, and a
+// scout and a chief are fought alike.
+bool IsQuestScoutHide(const ScreenRgb& p)
+{
+    return p.red >= 30 && p.red <= 150 && p.green * 100 >= p.red * 72 && p.green * 100 <= p.red * 88 &&
+           p.blue * 100 >= p.red * 50 && p.blue * 100 <= p.red * 68;
+}
 bool IsQuestHintGilt(const ScreenRgb& p)
 {
     return std::abs(p.red - 0xB8) + std::abs(p.green - 0x96) + std::abs(p.blue - 0x3C) < 40;
+}
+
+// Where the first case below leaves the user folder of the hero it saved with the errand open,
+// for the second, run after it, to start from as a player goes on with a saved game.
+fs::path KeptUserFolder()
+{
+    return fs::path(BUILD_ROOT) / "Testing" / "PlayThroughQuest" / "kept-user-folder";
 }
 
 // What the quest's play-through reads back of a saved hero, through the program's own readers.
@@ -153,6 +192,12 @@ protected:
             const QuestWindowPoint point = OnScreen(next, 0.0);
             if (OnTheHero(point))
                 return std::string();
+            // A foe by the hero would take the click (and the hero would fight, not walk).
+            if (fendOffOnWalks) {
+                for (const std::string& fended : {FendOffTheSatyr(step + "-satyr"), FendOffTheScout(step + "-scout")})
+                    if (!fended.empty())
+                        return fended;
+            }
             XwdScreen before;
             if (!Hand().Look(before))
                 return seat->Failed(step, "the window went");
@@ -173,79 +218,282 @@ protected:
             // to stand, is taken to be at the place.
             if (!walked && std::hypot(next.x - heroAt.x, next.z - heroAt.z) < 2.0)
                 return std::string();
-            if (!walked)
-                return seat->Failed(step, "a click on the ground did not move the hero");
+            if (!walked) {
+                // A hero caught on something (the slab's edge, a wall's end) stays put on every
+                // click beyond it: a stride aside frees it, as a player would try, and the walk
+                // goes on from there.
+                for (const double side : {1.0, -1.0}) {
+                    const QuestPlace aside{heroAt.x - dz / length * 3.0 * side, heroAt.z + dx / length * 3.0 * side};
+                    const QuestWindowPoint asidePoint = OnScreen(aside, 0.0);
+                    if (!InView(asidePoint) || OnTheHero(asidePoint))
+                        continue;
+                    SteadyClick(asidePoint);
+                    if (LookUntil(4, slid) || slid()) {
+                        XwdScreen still;
+                        QuestLookWhenStill(Hand(), still, 20);
+                        heroAt = aside;
+                        walked = true;
+                        break;
+                    }
+                }
+                if (!walked)
+                    return seat->Failed(step, "a click on the ground did not move the hero, nor one beside it");
+                continue;
+            }
             // A foe pacing near the hero (the chief in its pen) may keep the view from ever
             // holding still: a walk is taken as ended after 20 s at the latest.
             XwdScreen still;
             QuestLookWhenStill(Hand(), still, 20);
             heroAt = next;
+            Trace("walk-" + step);
         }
         return seat->Failed(step, "the hero never came to the place");
     }
 
-    // The keeper's robe near where it should show; the hero's place is then known again from
-    // where the robe shows. False when the robe is not in view.
-    bool FindTheKeeper(QuestWindowPoint& body, double reach = 160.0)
+    // The open gate's two leaves in view, which nothing else of the demo shows in their iron; the
+    // hero's place is then known again from the point midway between them. False when no two
+    // patches of iron lie as far apart as the leaves.
+    bool FindTheGate()
     {
         XwdScreen screen;
         if (!QuestLookWhenStill(Hand(), screen, 10))
             return false;
-        const QuestWindowPoint guess = OnScreen(kQuestKeeper, kQuestRobeHeight);
-        const QuestPatch robe = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, reach, &IsKeeperRobe);
-        if (robe.pixels < 150)
+        const std::vector<QuestPatch> iron = QuestPatchesOf(screen, Hand().Window(), &IsQuestGateIron, 400);
+        for (size_t i = 0; i < iron.size(); ++i)
+            for (size_t j = i + 1; j < iron.size(); ++j) {
+                const QuestOffset a = QuestGroundUnder({iron[i].x, iron[i].y}, kQuestLeafHeight);
+                const QuestOffset b = QuestGroundUnder({iron[j].x, iron[j].y}, kQuestLeafHeight);
+                if (std::abs(std::hypot(a.x - b.x, a.z - b.z) - kQuestLeavesApart) > 1.2)
+                    continue;
+                heroAt = {kQuestBetweenTheLeaves.x - (a.x + b.x) / 2.0, kQuestBetweenTheLeaves.z - (a.z + b.z) / 2.0};
+                return true;
+            }
+        return false;
+    }
+
+    // The keeper among the robes in view; the hero's place is then known again from where it
+    // shows. The trader, the tutor, the caravan driver and the enchanter wear the same robe: each
+    // robe seen is taken for the keeper in turn, and the one that puts the most of the others
+    // where those four stand (the nearest the hero's guessed place among equals) is the keeper.
+    // False when no robe in view can be the keeper. A robe that puts the hero farther than
+    // kQuestKeeperShiftLimit from its guessed place (up to `shiftLimit`) is the keeper only with
+    // another robe where one of the four stands.
+    bool FindTheKeeper(QuestWindowPoint& body, double shiftLimit = kQuestKeeperShiftLimit)
+    {
+        XwdScreen screen;
+        if (!QuestLookWhenStill(Hand(), screen, 10))
             return false;
-        const QuestOffset apart = QuestGroundUnder({robe.x, robe.y}, kQuestRobeHeight);
-        heroAt = {kQuestKeeper.x - apart.x, kQuestKeeper.z - apart.z};
-        body = {robe.x, robe.y};
+        const std::vector<QuestPatch> robes = QuestPatchesOf(screen, Hand().Window(), &IsKeeperRobe, 150);
+        const auto seenFrom = [](const QuestPlace& hero, const QuestPatch& robe) {
+            const QuestOffset apart = QuestGroundUnder({robe.x, robe.y}, kQuestRobeHeight);
+            return QuestPlace{hero.x + apart.x, hero.z + apart.z};
+        };
+        int bestMatches = -1;
+        double bestShift = shiftLimit;
+        for (const QuestPatch& candidate : robes) {
+            const QuestPlace asSeen = seenFrom({}, candidate);
+            const QuestPlace hero{kQuestKeeper.x - asSeen.x, kQuestKeeper.z - asSeen.z};
+            const double shift = std::hypot(hero.x - heroAt.x, hero.z - heroAt.z);
+            if (shift >= shiftLimit)
+                continue;
+            int matches = 0;
+            for (const QuestPlace& other : kQuestOtherRobes)
+                matches += std::any_of(robes.begin(), robes.end(), [&](const QuestPatch& robe) {
+                    const QuestPlace at = seenFrom(hero, robe);
+                    return &robe != &candidate && std::hypot(at.x - other.x, at.z - other.z) < 2.0;
+                });
+            if (shift >= kQuestKeeperShiftLimit && matches < 1)
+                continue;
+            if (matches > bestMatches || (matches == bestMatches && shift < bestShift)) {
+                bestMatches = matches;
+                bestShift = shift;
+                body = {candidate.x, candidate.y};
+            }
+        }
+        if (bestMatches < 0)
+            return false;
+        const QuestPlace asSeen = seenFrom({}, {0, body.x, body.y});
+        heroAt = {kQuestKeeper.x - asSeen.x, kQuestKeeper.z - asSeen.z};
         return true;
+    }
+
+    // Where the hero stands, read from the trader's icon on the compass; false when it is not
+    // shown there.
+    bool LocateByTheCompass()
+    {
+        XwdScreen screen;
+        QuestOffset fromTrader;
+        if (!Hand().Look(screen) || !QuestHeroFromTheTrader(screen, Hand().Window(), fromTrader))
+            return false;
+        heroAt = {kQuestTrader.x + fromTrader.x, kQuestTrader.z + fromTrader.z};
+        return true;
+    }
+
+    // The keeper looked for by its robe where the hero is thought to stand; when it is not in
+    // view there (the hero's place after the fight may be off by a few strides), the hero steps
+    // a stride to each side in turn, south and east first, which bring it up in the view.
+    std::string SeekTheKeeper(const std::string& step)
+    {
+        QuestWindowPoint body;
+        const QuestPlace strides[] = {{0.0, 0.0}, {2.0, 4.0}, {4.0, -2.0}, {-4.0, -2.0}, {-4.0, 4.0}, {4.0, 4.0}};
+        for (const QuestPlace& stride : strides) {
+            if (stride.x != 0.0 || stride.z != 0.0)
+                WalkTo({heroAt.x + stride.x, heroAt.z + stride.z}, step + "-seek");
+            if (FindTheKeeper(body, 12.0) || FindTheKeeper(body, 25.0)) {
+                Note("the keeper seen: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+                return std::string();
+            }
+        }
+        return seat->Failed(step, "the keeper's robe never came in view");
     }
 
     // A click on the keeper: the hero goes to it and the keeper speaks, its words in a dark box
     // over it, until the box fades.
-    // `reach`: how far from where it should show the robe is looked for (wider once the hero's
-    // place is less sure).
-    std::string TalkToTheKeeper(const std::string& step, double reach = 160.0)
+    std::string TalkToTheKeeper(const std::string& step)
     {
         QuestWindowPoint body;
-        if (!FindTheKeeper(body, reach))
+        if (!FindTheKeeper(body))
             return seat->Failed(step, "the keeper's robe is not in view");
         // The box shows for a moment only once the hero stands by the keeper: looked for at
         // once and often. A click the program did not take (the hero still stands where it
-        // was) is given again.
+        // was) is given again; after two, the hero steps away and comes back first, as a player
+        // whose clicks go unheard would.
         int rows = 0;
+        int over = 0;
         XwdScreen shown;
         bool spoke = false;
         for (int attempt = 0; attempt < 3 && !spoke; ++attempt) {
+            if (attempt == 2) {
+                const QuestPlace away{kQuestBesideTheKeeper.x - 2.5, kQuestBesideTheKeeper.z + 2.5};
+                for (const QuestPlace& place : {away, kQuestBesideTheKeeper}) {
+                    const std::string walked = WalkTo(place, step + "-again");
+                    if (!walked.empty())
+                        return walked;
+                }
+            }
             if (attempt > 0 && !FindTheKeeper(body))
                 return seat->Failed(step, "the keeper's robe went out of view");
             XwdScreen before;
             if (!Hand().Look(before))
                 return seat->Failed(step, "the window went");
             SteadyClick(body);
-            spoke = LookUntil(20, [&] {
-                rows = Hand().Look(shown) ? QuestDarkenedRows(before, shown, Hand().Window()) : 0;
-                return rows >= 12;
+            Trace(step + "-clicked");
+            // The box stays two to four seconds and then fades: one look that sees it is enough.
+            // Each look is also held against the one before it (the hero may walk up to the keeper
+            // first, and the box then shows over a view that slid), and the box of one short line
+            // (the keeper's last words) is looked for over the keeper.
+            XwdScreen last = before;
+            spoke = QuestSeenWithin(20, [&] {
+                if (!Hand().Look(shown))
+                    return false;
+                const ProgramWindow& window = Hand().Window();
+                // A sliding view's dark ground patches may mimic a box: it is looked for only
+                // against a look the view has not slid from (the box itself changes a cell or two
+                // of the view).
+                rows = 0;
+                over = 0;
+                for (const XwdScreen* reference : {&before, &last})
+                    if (QuestViewCellsChanged(*reference, shown, window) <= 3) {
+                        rows = std::max(rows, QuestDarkenedRows(*reference, shown, window));
+                        over = std::max(over, QuestDarkenedRowsOver(*reference, shown, window, body.x));
+                    }
+                std::swap(last, shown);
+                if (rows < 12 && over < 8)
+                    return false;
+                std::swap(last, shown);
+                return true;
             });
+            Trace(step + "-after-talk");
         }
         if (!spoke)
-            return seat->Failed(step, "no words over the keeper: " + std::to_string(rows) + " rows darkened");
+            return seat->Failed(step, "no words over the keeper: " + std::to_string(rows) + " rows darkened, " +
+                                          std::to_string(over) + " over the keeper");
+        Note(step + ": the keeper's words seen (" + std::to_string(rows) + " rows darkened, " + std::to_string(over) +
+             " over the keeper)");
         // The hero stands by the keeper while it speaks; the box fades within seconds (what the
         // talk did is read from the journal after).
         LookUntil(15, [&] {
             XwdScreen now;
-            return Hand().Look(now) && QuestDarkenedRows(now, shown, Hand().Window()) >= 12;
+            return Hand().Look(now) && (QuestDarkenedRows(now, shown, Hand().Window()) >= 12 ||
+                                        QuestDarkenedRowsOver(now, shown, Hand().Window(), body.x) >= 8);
         });
         std::this_thread::sleep_for(std::chrono::seconds(1));
         // The keeper is in view beside the hero: where the hero stands is read from it again.
-        if (!FindTheKeeper(body))
+        if (!FindTheKeeper(body, 12.0))
             return seat->Failed(step + "-end", "the keeper went out of view");
         return std::string();
     }
 
+    // The quest window's gold rim along its top: shown while the window is open.
+    int QuestWindowRim()
+    {
+        XwdScreen now;
+        return Hand().Look(now) ? CountInWindow(now, Hand().Window(), QuestWindowLayout::kX + 4, QuestWindowLayout::kY,
+                                                QuestWindowLayout::kWidth - 8, 3, &IsInGameGoldRim)
+                                : 0;
+    }
+
+    // What the journal tells of the chief: Q opens the quest window, its journal's tab is chosen,
+    // and the entry's text is read against the one it showed with the errand open (the chief's
+    // death writes another there); Escape closes the window again. Whether the chief fell is read
+    // so, not guessed from the view, where a wall or the HUD may hide a chief that stands.
+    enum class JournalSays
+    {
+        Unread,
+        ChiefStands,
+        ChiefSlain
+    };
+    JournalSays WhatTheJournalSays()
+    {
+        if (openEntryLetters.lit.empty())
+            return JournalSays::Unread;
+        const ProgramWindow& window = Hand().Window();
+        Hand().MoveTo(window.width - 60.0, 120.0);
+        Hand().Input().Tap(kQuestKeyQ);
+        if (!LookUntil(10, [&] { return QuestWindowRim() > 1000; }))
+            return JournalSays::Unread;
+        SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
+                     static_cast<double>(QuestWindowLayout::kJournalTabY)});
+        Hand().MoveTo(window.width - 60.0, 120.0);
+        int changed = 0;
+        const bool slain = LookUntil(3, [&] {
+            XwdScreen page;
+            if (!Hand().Look(page))
+                return false;
+            changed = QuestEntryLettersChanged(openEntryLetters, ReadQuestEntryLetters(page, window));
+            return changed > 150;
+        });
+        Note("the journal's entry: " + std::to_string(changed) + " letter pixels changed");
+        Hand().Input().Tap(XInputInjector::kEscape);
+        LookUntil(10, [&] { return QuestWindowRim() < 100; });
+        return slain ? JournalSays::ChiefSlain : JournalSays::ChiefStands;
+    }
+
+    // A line of what the play-through did, with its time, for the log of a run that failed.
+    // With QUEST_TRACE naming a folder, the screen of each line (and of each stride and talk)
+    // is left there too, numbered, to follow a run that went astray.
+    void Note(const std::string& what) const
+    {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "[quest +" << seconds << " s] " << what << std::endl;
+        Trace(what.substr(0, 12));
+    }
+    void Trace(const std::string& what) const
+    {
+        static int count = 0;
+        if (const char* folder = std::getenv("QUEST_TRACE")) {
+            std::string name = std::to_string(++count) + "-" + what;
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+                    c = '_';
+            seat->Hand().Dump(fs::path(folder) / (name + ".ppm"));
+        }
+    }
+
     // Q opens the quest window. With the errand open it shows the journal, whose entry's box is
-    // empty; once the errand is done it shows the log, whose map marks the errand done, and the
-    // journal's tab then shows the entry ticked. Escape closes the window.
+    // empty; once the errand is done it shows the log with the vale's map, and the journal's tab
+    // then shows the entry ticked. Escape closes the window.
     std::string LookAtTheJournal(const std::string& step, bool done)
     {
         const ProgramWindow& window = Hand().Window();
@@ -259,26 +507,37 @@ protected:
         };
         // The pointer away from the window, whose buttons light under it.
         Hand().MoveTo(window.width - 60.0, 120.0);
-        const auto rim = [&] {
-            return inWindow(QuestWindowLayout::kX + 4, QuestWindowLayout::kY, QuestWindowLayout::kWidth - 8, 3,
-                            &IsInGameGoldRim);
-        };
+        const auto rim = [&] { return QuestWindowRim(); };
         Hand().Input().Tap(kQuestKeyQ);
         if (!LookUntil(15, [&] { return rim() > 1000; }))
             return seat->Failed(step, "Q opened no quest window");
         int seen = 0;
         if (!done) {
-            if (!LookUntil(15, [&] { return (seen = inTree(&IsJournalBox)) >= 30 && inTree(&IsJournalTick) < 3; }))
-                return seat->Failed(step, "Q showed no journal with the errand's box empty: " + std::to_string(seen) +
-                                              " pixels of a box");
+            // The journal shows at once after the talk; a game loaded from its save opens the window
+            // on whichever tab it would, and the journal's tab is then chosen as a player does.
+            const auto openEntry = [&] { return (seen = inTree(&IsJournalBox)) >= 30 && inTree(&IsJournalTick) < 3; };
+            if (!LookUntil(5, openEntry)) {
+                SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
+                             static_cast<double>(QuestWindowLayout::kJournalTabY)});
+                Hand().MoveTo(window.width - 60.0, 120.0);
+                if (!LookUntil(15, openEntry))
+                    return seat->Failed(step, "Q showed no journal with the errand's box empty: " +
+                                                  std::to_string(seen) + " pixels of a box");
+            }
+            // The entry's text as it reads while the errand is open: the chief's death changes it.
+            XwdScreen page;
+            if (Hand().Look(page))
+                openEntryLetters = ReadQuestEntryLetters(page, window);
         } else {
+            // The log with its map, which the errand's end asked for. (The demo's errand reveals
+            // no marker of its own on the map: its end is read from the journal.)
             if (!LookUntil(15, [&] {
-                    return (seen = inWindow(QuestWindowLayout::kMarkerX, QuestWindowLayout::kMarkerY,
-                                            QuestWindowLayout::kMarkerSize, QuestWindowLayout::kMarkerSize,
-                                            &IsMarkerDone)) > 120;
+                    return (seen = inWindow(QuestWindowLayout::kMapX, QuestWindowLayout::kMapY,
+                                            QuestWindowLayout::kMapWidth, QuestWindowLayout::kMapHeight,
+                                            &IsLogMapMeadow)) > 30000;
                 }))
-                return seat->Failed(step, "Q showed no map marking the errand done: " + std::to_string(seen) +
-                                              " pixels of the marker");
+                return seat->Failed(step, "Q showed not the log's map: " + std::to_string(seen) +
+                                              " pixels of its meadow");
             SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
                          static_cast<double>(QuestWindowLayout::kJournalTabY)});
             Hand().MoveTo(window.width - 60.0, 120.0);
@@ -304,19 +563,35 @@ protected:
         });
     }
 
-    // The chief's belt in view (nothing else of the demo shows its rust), looked for around the
-    // hero, whom the camera keeps in the middle; false when it is not seen.
+    // The chief's belt in view (nothing else of the demo shows its rust), wherever it shows
+    // outside the HUD: the largest patch of it; false when none is seen.
     bool FindTheChief(QuestWindowPoint& belt)
     {
         XwdScreen screen;
         if (!Hand().Look(screen))
             return false;
-        const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-        const QuestPatch patch = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 520.0, &IsChiefBelt);
-        if (patch.pixels < 60)
+        const std::vector<QuestPatch> patches = QuestPatchesOf(screen, Hand().Window(), &IsChiefBelt, 60);
+        if (patches.empty())
             return false;
-        belt = {patch.x, patch.y};
+        belt = {patches.front().x, patches.front().y};
         return true;
+    }
+
+    // The patch of a colour in view nearest a window point; none (0 pixels) when no patch of
+    // `minimumPixels` or more shows.
+    QuestPatch NearestPatch(const XwdScreen& screen, bool (*colour)(const ScreenRgb&), int minimumPixels,
+                            const QuestWindowPoint& near)
+    {
+        QuestPatch nearest;
+        double distance = 1e9;
+        for (const QuestPatch& patch : QuestPatchesOf(screen, Hand().Window(), colour, minimumPixels)) {
+            const double d = std::hypot(patch.x - near.x, patch.y - near.y);
+            if (d < distance) {
+                distance = d;
+                nearest = patch;
+            }
+        }
+        return nearest;
     }
 
     // The hero's life as the HUD's bar shows it: its filled pixels.
@@ -327,10 +602,10 @@ protected:
     }
 
     // The left button held on a foe (its window point), the pointer following the patch of its
-    // colour nearest the hero (the camera keeps the hero in the middle) while the bar names a
-    // foe, until none of that colour near the hero is named as a foe any more. False when one
-    // still stands after `seconds`.
-    bool FightUntilItFalls(QuestWindowPoint target, bool (*colour)(const ScreenRgb&), int minimumPixels, int seconds)
+    // colour nearest where it was, anywhere in view, while the bar names a foe, until none of
+    // that colour in view is named as a foe any more. False when one still stands after
+    // `seconds`. `target` is left where the foe was last seen.
+    bool FightUntilItFalls(QuestWindowPoint& target, bool (*colour)(const ScreenRgb&), int minimumPixels, int seconds)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         bool fell = false;
@@ -347,21 +622,21 @@ protected:
                     continue;
                 if (QuestFoeLifeShown(now, Hand().Window()) > 20)
                     lastShown = std::chrono::steady_clock::now();
-                const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-                const QuestPatch patch = QuestPatchAround(now, Hand().Window(), middle.x, middle.y, 300.0, colour);
-                if (patch.pixels >= minimumPixels)
+                const QuestPatch patch = NearestPatch(now, colour, minimumPixels, target);
+                if (patch.pixels > 0) {
+                    target = {patch.x, patch.y};
                     Hand().MoveTo(patch.x, patch.y);
+                }
             }
             Hand().Input().Release();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             // A patch of the colour in view that the pointer names as a foe lives, and is
             // pressed on again.
             fell = true;
-            const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
             XwdScreen screen;
             if (Hand().Look(screen)) {
-                const QuestPatch patch = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 300.0, colour);
-                if (patch.pixels >= minimumPixels && IsAFoeAt({patch.x, patch.y})) {
+                const QuestPatch patch = NearestPatch(screen, colour, minimumPixels, target);
+                if (patch.pixels > 0 && IsAFoeAt({patch.x, patch.y})) {
                     target = {patch.x, patch.y};
                     fell = false;
                 }
@@ -382,8 +657,31 @@ protected:
         const QuestPatch satyr = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 260.0, &IsSatyrRed);
         if (satyr.pixels < 100 || !IsAFoeAt({satyr.x, satyr.y}))
             return std::string();
-        if (!FightUntilItFalls({satyr.x, satyr.y}, &IsSatyrRed, 100, 90))
+        QuestWindowPoint target{satyr.x, satyr.y};
+        Note("a satyr came: fought");
+        if (!FightUntilItFalls(target, &IsSatyrRed, 100, 90))
             return seat->Failed(step, "the satyr that came did not fall within 90 s of blows");
+        return std::string();
+    }
+
+    // The satyr scout of the round, come for the hero, stands by it and strikes; a click on the
+    // ground near it may land on it, and the hero then fights where it meant to walk. It is
+    // fought off first, as a player would: the button held on it until it falls. Empty when none
+    // is near or it fell.
+    std::string FendOffTheScout(const std::string& step)
+    {
+        XwdScreen screen;
+        if (!Hand().Look(screen))
+            return seat->Failed(step, "the window went");
+        const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
+        const QuestPatch scout = NearestPatch(screen, &IsQuestScoutHide, 600, middle);
+        if (scout.pixels == 0 || std::hypot(scout.x - middle.x, scout.y - middle.y) > 260.0 ||
+            !IsAFoeAt({scout.x, scout.y}))
+            return std::string();
+        Note("a scout (or the chief) came: fought");
+        QuestWindowPoint target{scout.x, scout.y};
+        if (!FightUntilItFalls(target, &IsQuestScoutHide, 600, 90))
+            return seat->Failed(step, "the scout that came did not fall within 90 s of blows");
         return std::string();
     }
 
@@ -434,49 +732,54 @@ protected:
     }
 
     // The left button held on the chief in its pen: the hero goes in through the open gate and
-    // strikes until the chief falls. A satyr of the round that comes meanwhile is fought first.
-    // Empty when the chief fell.
+    // strikes until the chief falls, which the journal tells. A satyr of the round that comes
+    // meanwhile is fought first. A chief not in view (a wall or the HUD before it, or the hero a
+    // stride short) is come closer to. Empty when the chief fell.
     std::string KillTheChief()
     {
-        QuestWindowPoint target;
-        bool named = false;
-        // A walk that ended short leaves the pen at the top edge of the view: a few steps more
-        // towards the chief.
-        for (int closer = 0; closer < 3 && !named; ++closer) {
-            const std::string fended = FendOffTheSatyr("chief-satyr");
-            if (!fended.empty())
-                return fended;
-            named = LookUntil(10, [&] { return FindTheChief(target) && IsAFoeAt(target); });
-            // A walk that does not begin leaves the hero where it stands: the chief is looked
-            // for again all the same.
-            if (!named)
-                WalkTo({heroAt.x - 0.5, heroAt.z - 2.0}, "chief-closer");
-        }
-        if (!named)
-            return seat->Failed("chief", "no chief named as a foe in view of the pen");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+        int unseen = 0;
         while (std::chrono::steady_clock::now() < end) {
-            if (HeroLife() == 0)
+            const int life = HeroLife();
+            if (life == 0)
                 return seat->Failed("chief-fight", "the hero fell");
-            const bool fell = FightUntilItFalls(target, &IsChiefBelt, 60, 60);
-            // A satyr that came for the hero meanwhile is fought; then the chief, if it stands.
-            const std::string fended = FendOffTheSatyr("chief-satyr");
-            if (!fended.empty())
-                return fended;
-            if (fell && !(FindTheChief(target) && IsAFoeAt(target)))
-                return std::string();
-            if (!fell) {
-                XwdScreen screen;
-                const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-                if (Hand().Look(screen)) {
-                    const QuestPatch patch =
-                        QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 300.0, &IsChiefBelt);
-                    if (patch.pixels >= 60)
-                        target = {patch.x, patch.y};
-                }
+            for (const std::string& fended : {FendOffTheSatyr("chief-satyr"), FendOffTheScout("chief-scout")})
+                if (!fended.empty())
+                    return fended;
+            QuestWindowPoint target;
+            const bool named = LookUntil(6, [&] { return FindTheChief(target) && IsAFoeAt(target); });
+            if (named) {
+                Note("the chief in view at " + std::to_string(static_cast<int>(target.x)) + ", " +
+                     std::to_string(static_cast<int>(target.y)) + ", the hero's life " + std::to_string(life) +
+                     ": fought");
+                unseen = 0;
+                const bool fell = FightUntilItFalls(target, &IsChiefBelt, 60, 60);
+                lastChief = target;
+                if (!fell)
+                    continue;
             }
+            // The fight ended, or no chief is seen: the journal tells whether it fell.
+            if (WhatTheJournalSays() == JournalSays::ChiefSlain) {
+                // The round's satyrs may still be by the hero: they are fought before it leaves.
+                for (const std::string& fended : {FendOffTheSatyr("after-satyr"), FendOffTheScout("after-scout")})
+                    if (!fended.empty())
+                        return fended;
+                return std::string();
+            }
+            if (named)
+                continue;
+            // No chief in view and none slain: a few steps towards it, where it was last seen or
+            // else where it stands penned.
+            ++unseen;
+            Note("no chief in view (" + std::to_string(unseen) + "): closer");
+            const QuestOffset seen = QuestGroundUnder(lastChief, kQuestBodyHeight);
+            const QuestPlace towards = unseen % 2 == 1 && lastChief.x > 0.0
+                                           ? QuestPlace{heroAt.x + seen.x * 0.6, heroAt.z + seen.z * 0.6}
+                                           : QuestPlace{heroAt.x + (kQuestChief.x - heroAt.x) * 0.6,
+                                                        heroAt.z + (kQuestChief.z - heroAt.z) * 0.6 - 1.0};
+            WalkTo(towards, "chief-closer");
         }
-        return seat->Failed("chief-fight", "the chief did not fall within 150 s of blows");
+        return seat->Failed("chief-fight", "the journal did not tell the chief slain within 200 s of the fight");
     }
 
     // A new hero made on the menus enters the world at the spawn point, takes the slab's sword
@@ -518,8 +821,37 @@ protected:
         ASSERT_TRUE(open.empty()) << open;
     }
 
+    // The saved hero, started again from the main menu: Play lists it chosen, Next enters the
+    // world at the spawn point, where the view is let settle.
+    void EnterWithTheSavedHero(int programSeconds, const std::string& step)
+    {
+        ASSERT_TRUE(seat->StartProgram(SOURCE_ROOT, BUILD_ROOT, programSeconds)) << "the program could not be started";
+        MenuLook menu;
+        ASSERT_TRUE(WaitForMainMenu(Hand(), 120, menu)) << seat->Failed(step + "-menu", "the main menu never showed");
+        Hand().Click(menu.buttons.front().first, menu.buttons.front().second);
+        ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(Hand()); }))
+            << seat->Failed(step + "-listed", "no hero chosen to play on");
+        EXPECT_FALSE(IsNewHeroWindowShown(Hand())) << "the saved hero is listed, not made anew";
+        const std::string next = ClickNext(Hand());
+        ASSERT_TRUE(next.empty()) << seat->Failed(step + "-next", next);
+        ASSERT_TRUE(LookUntil(180, [&] { return IsInTheLanWorld(Hand()); }))
+            << seat->Failed(step + "-world", "the saved hero never entered the world");
+        ASSERT_TRUE(FocusProgramWindow(seat->DisplayName())) << "no window to give the keyboard";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        XwdScreen settled;
+        ASSERT_TRUE(QuestLookWhenStill(Hand(), settled, 30)) << seat->Failed(step, "the view never held still");
+        heroAt = kQuestSpawn;
+    }
+
     TempFolder folder;
     std::unique_ptr<LanSeat> seat;
+    // Near the pen the satyrs of the round may come: every stride is begun with none by the hero.
+    bool fendOffOnWalks = false;
+    // Where the chief's belt last showed in a fight (window point).
+    QuestWindowPoint lastChief;
+    // The journal's entry as it read with the errand open.
+    QuestEntryLetters openEntryLetters;
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // Where the hero stands, as far as the test knows.
     QuestPlace heroAt = kQuestSpawn;
 };
@@ -528,6 +860,8 @@ protected:
 // open, and the save, read by the program's own reader, holds the talk's step fired alone.
 TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveHoldsItOpen)
 {
+    std::error_code ignored;
+    fs::remove_all(KeptUserFolder(), ignored);
     ASSERT_NO_FATAL_FAILURE(TakeTheErrand(300, false));
     int exitCode = -1;
     const std::string quit = SaveAndQuitTheLanGame(*seat, exitCode);
@@ -541,49 +875,96 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveH
     EXPECT_EQ(std::find(saved.quest.tokens.begin(), saved.quest.tokens.end(), "DemoChiefSlain"),
               saved.quest.tokens.end());
     EXPECT_EQ(saved.shields, 0) << "no reward yet";
+    if (!HasFailure()) {
+        fs::create_directories(KeptUserFolder().parent_path(), ignored);
+        fs::copy(ProgramUserFolder(seat->Home()), KeptUserFolder(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+    }
 }
 
-// The whole errand: the pen, the chief, the reward, the journal, a saved and reloaded win.
-// Off for two causes. Its time: on a loaded machine this case alone took 329 s and 416 s up to
-// its return to the keeper, past the limit of the run it shares with the case above. And the
-// way back: the chief falls to the held button, but the hero chases it about the pen, so where
-// it then stands is only guessed; the keeper's robe, which would tell it again, is also worn by
-// the trader, the caravan driver and the enchanter, and looked for widely among them it gives
-// the hero's place wrongly (once the next stride then fell on the HUD). Come at from the pen,
-// the keeper stood low in the view, under the half where its words are looked for: the hero
-// now goes round to its south-west first, as for the first talk.
+// The rest of the errand, as a player goes on with the saved game: the hero the case above saved
+// (alone, this case makes its own) is chosen on the menus, its journal still lists the errand
+// open; it takes the slab's sword, fights the chief in its pen, walks back to the keeper and is
+// paid; the journal shows the errand done, and the save holds the win. Where the hero stands is
+// read again from the gate's leaves and from the robes by the keeper.
+// The chief's fall is read from the journal's entry, and where the hero stands from the compass
+// (the trader's icon), so a fight that ranges round the pen, or a hero struck down by the round's
+// satyrs after the chief fell (it rises at the spawn point), still finds its way back. Its time,
+// from the saved hero: 150 to 240 s.
+// Off: run by itself it passed 12 of 12 times beside other play-throughs, but under ctest (its
+// entry MainPlayThroughTests.QuestErrand, right after QuestGame) 3 of 5: twice the same way at the
+// very end. The keeper's last words were seen (the one-line box, "7 rows darkened, 14 over the
+// keeper", as in every run that passed), Q opened the window on its Log tab, and the click on the
+// Journal tab did not take: the window stayed on the Log and the hero had walked off towards the
+// pen, as a click on the ground at that point would send it; no tick was looked at. The screen of
+// both failures is the same (the hero shows level 1 there). Not explained yet: whether the click
+// went through the window to the ground or the window was not yet taking clicks.
 TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
-    ASSERT_NO_FATAL_FAILURE(TakeTheErrand(540, true));
+    if (fs::exists(KeptUserFolder())) {
+        fs::create_directories(ProgramUserFolder(seat->Home()));
+        fs::copy(KeptUserFolder(), ProgramUserFolder(seat->Home()), fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(EnterWithTheSavedHero(420, "reloaded"));
+        const std::string open = LookAtTheJournal("reloaded-journal", false);
+        ASSERT_TRUE(open.empty()) << open;
+        const std::string taken = TakeTheSword();
+        ASSERT_TRUE(taken.empty()) << taken;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(TakeTheErrand(540, true));
+    }
 
-    // To the pen's gate, which the talk opened, from the east; the chief inside falls to the
-    // held button.
-    for (const QuestPlace& place : {kQuestEastOfThePen, kQuestBeforeTheGate, kQuestInTheGate}) {
+    // To the pen's gate, which the talk opened, from the east; before it the hero's place is
+    // read again from the gate's leaves, so that the last stride goes in through the gate and not
+    // into a wall. The chief inside falls to the held button.
+    fendOffOnWalks = true;
+    for (const QuestPlace& place : {kQuestEastOfThePen, kQuestBeforeTheGate}) {
         const std::string towardsPen = WalkTo(place, "to-pen");
         ASSERT_TRUE(towardsPen.empty()) << towardsPen;
     }
+    const bool gateSeen = FindTheGate();
+    Note(std::string("before the gate: ") + (gateSeen ? "the gate seen" : "no gate seen") + ", the hero at " +
+         std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+    const std::string inTheGate = WalkTo(kQuestInTheGate, "to-pen");
+    ASSERT_TRUE(inTheGate.empty()) << inTheGate;
     const std::string fought = KillTheChief();
     ASSERT_TRUE(fought.empty()) << fought;
 
-    // Back towards the keeper (the hero stands about where the chief stood, out through the
-    // gate). The hero's place, only guessed after the fight, is read again from the keeper's
-    // robe, looked for more widely; then the hero goes round to the keeper's south-west, as for
-    // the first talk: come at from the pen, the keeper would stand low in the view and its words
-    // show under the half where they are looked for.
+    // Back towards the keeper out through the gate, the hero taken to stand where the chief
+    // stood unless the gate's leaves tell its place; by the keeper the hero's place is read again
+    // from the robes, and the hero goes round to the keeper's south-west, as for the first talk:
+    // come at from the pen, the keeper would stand low in the view and its words show under the
+    // half where they are looked for.
+    // A hero the round's satyrs struck down after the chief fell (the chief's token is its
+    // own all the same) rises at the spawn point, among the robes.
+    // The hero's place is read from the compass, or else from the gate's leaves; a hero inside
+    // the pen leaves by the gate.
     heroAt = kQuestChief;
-    const QuestPlace wayBack[] = {kQuestInTheGate, kQuestBeforeTheGate, kQuestEastOfThePen, QuestPlace{108.0, 56.0}};
-    for (const QuestPlace& place : wayBack) {
+    const bool located = LocateByTheCompass() || FindTheGate();
+    const bool inThePen = heroAt.x > 98.5 && heroAt.x < 105.5 && heroAt.z > 40.5 && heroAt.z < 48.0;
+    Note(std::string("after the fight: ") + (located ? "located" : "not located") + ", the hero at " +
+         std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+    if (inThePen || !located)
+        for (const QuestPlace& place : {kQuestInTheGate, kQuestBeforeTheGate}) {
+            const std::string back = WalkTo(place, "back");
+            ASSERT_TRUE(back.empty()) << back;
+        }
+    for (const QuestPlace& place : {kQuestEastOfThePen, QuestPlace{108.0, 56.0}}) {
+        LocateByTheCompass();
         const std::string back = WalkTo(place, "back");
         ASSERT_TRUE(back.empty()) << back;
     }
-    QuestWindowPoint robe;
-    ASSERT_TRUE(FindTheKeeper(robe, 320.0)) << seat->Failed("back-keeper", "the keeper's robe is not in view");
+    LocateByTheCompass();
+    const std::string seen = SeekTheKeeper("back-keeper");
+    ASSERT_TRUE(seen.empty()) << seen;
+    Note("by the keeper: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+    if (LocateByTheCompass())
+        Note("the compass: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
     const std::string round = WalkTo(kQuestBesideTheKeeper, "back-keeper");
     ASSERT_TRUE(round.empty()) << round;
     const std::string paid = TalkToTheKeeper("return");
     ASSERT_TRUE(paid.empty()) << paid;
 
-    // The quest window: the errand's marker done on the log's map, its journal entry ticked.
+    // The quest window: on the log, which the errand's end opens it on; its journal entry ticked.
     const std::string done = LookAtTheJournal("journal-done", true);
     ASSERT_TRUE(done.empty()) << done;
 
@@ -597,41 +978,14 @@ TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndP
     // keeper's gold and shield.
     const fs::path heroFolder = seat->HeroFolder();
     ASSERT_FALSE(heroFolder.empty()) << "no hero saved under " << ProgramUserFolder(seat->Home());
-    const QuestRecordOfTheHero first = ReadQuestRecordOfTheHero(heroFolder);
-    ASSERT_TRUE(first.failure.empty()) << first.failure;
-    EXPECT_NE(std::find(first.quest.tokens.begin(), first.quest.tokens.end(), "DemoChiefSlain"),
-              first.quest.tokens.end());
-    EXPECT_EQ(first.quest.errandStepsFired, (std::vector<int>{0, 1, 2})) << "talk, slay, return: the errand done";
-    EXPECT_EQ(first.shields, 1) << "the keeper's shield";
-    EXPECT_GE(first.money, 100u) << "the keeper's gold";
-
-    // Started again: the hero is listed and enters the world; its journal still shows the
-    // errand done; saved and left again, the files hold what the first run saved.
-    ASSERT_TRUE(seat->StartProgram(SOURCE_ROOT, BUILD_ROOT, 240)) << "the program could not be started again";
-    MenuLook menu;
-    ASSERT_TRUE(WaitForMainMenu(Hand(), 120, menu)) << seat->Failed("again-menu", "the main menu never showed");
-    Hand().Click(menu.buttons.front().first, menu.buttons.front().second);
-    ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(Hand()); }))
-        << seat->Failed("again-listed", "no hero chosen to play on");
-    EXPECT_FALSE(IsNewHeroWindowShown(Hand())) << "the saved hero is listed, not made anew";
-    const std::string nextAgain = ClickNext(Hand());
-    ASSERT_TRUE(nextAgain.empty()) << seat->Failed("again-next", nextAgain);
-    ASSERT_TRUE(LookUntil(180, [&] { return IsInTheLanWorld(Hand()); }))
-        << seat->Failed("again-world", "the saved hero never entered the world");
-    ASSERT_TRUE(FocusProgramWindow(seat->DisplayName())) << "no window to give the keyboard";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::string stillDone = LookAtTheJournal("again-journal", true);
-    ASSERT_TRUE(stillDone.empty()) << stillDone;
-    const std::string quitAgain = SaveAndQuitTheLanGame(*seat, exitCode);
-    ASSERT_TRUE(quitAgain.empty()) << quitAgain;
-    ASSERT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(seat->Home()));
-    const QuestRecordOfTheHero second = ReadQuestRecordOfTheHero(heroFolder);
-    ASSERT_TRUE(second.failure.empty()) << second.failure;
-    EXPECT_EQ(second.quest.tokens, first.quest.tokens);
-    EXPECT_EQ(second.quest.errandStepsFired, first.quest.errandStepsFired);
-    EXPECT_EQ(second.shields, first.shields);
-    EXPECT_EQ(second.money, first.money);
-    EXPECT_EQ(second.level, first.level);
+    const QuestRecordOfTheHero won = ReadQuestRecordOfTheHero(heroFolder);
+    ASSERT_TRUE(won.failure.empty()) << won.failure;
+    EXPECT_NE(std::find(won.quest.tokens.begin(), won.quest.tokens.end(), "DemoChiefSlain"), won.quest.tokens.end());
+    EXPECT_EQ(won.quest.errandStepsFired, (std::vector<int>{0, 1, 2})) << "talk, slay, return: the errand done";
+    // The chief drops a shield like the keeper's (a click on the ground by it may pick it up) and
+    // gold: the keeper's reward is at least its shield and its 100 gold on the hero's first 50.
+    EXPECT_GE(won.shields, 1) << "the keeper's shield";
+    EXPECT_GE(won.money, 150u) << "the keeper's gold";
 }
 
 // The camera the play-through above works out where places show by is the program's own: the

@@ -3,7 +3,8 @@
 // menu and enters the world; Escape, Save, OK, Exit, Yes take it back to the main menu, and Quit
 // ends the program. The next start lists the hero, enters the world with it, and saves again: the
 // files then hold what the first run saved. A second case fights the satyr with the button held
-// on it and picks up its gear by the labels Alt shows. What is read is what a user keeps: the
+// on it, picks up its gear by the labels Alt shows, drags its ring into the ring box of the
+// character window, and plays on after a restart. What is read is what a user keeps: the
 // screen, the files the program writes, its exit code. A step that does not come about within
 // its limit fails with the screen as it was, written beside the test's output.
 #include <gtest/gtest.h>
@@ -50,20 +51,26 @@ constexpr int kWholeGameSatyrPixels = 150;
 constexpr int kWholeGameStillChanges = 8000;
 // A thing's label stands this far above it.
 constexpr int kWholeGameLabelLift = 40;
-// How far from the hero (window pixels) the satyr's gear is looked for: it falls about the
-// satyr, which fell within the hero's reach.
-constexpr int kWholeGameLootReach = 300;
 // Where the pointer waits between the loot's labels: on the grass in the upper left, away from
 // the hero, the loot and the HUD.
 constexpr double kWholeGamePointerRestX = 150.0;
 constexpr double kWholeGamePointerRestY = 150.0;
 // How long the hero may look for the satyr and fight it (a blow takes about a second; the satyr
-// has 120 life), and how long the button stays held once the bar names no foe.
-constexpr int kWholeGameFightSeconds = 180;
+// has 120 life; a fall and the walk back take a minute more), and how long the button stays
+// held once the bar names no foe.
+constexpr int kWholeGameFightSeconds = 240;
 constexpr int kWholeGameUnnamedSeconds = 3;
 // How long the level hint is waited for once the button is let go (data/demo's hint on a level
-// gained shows 12 s of game time).
-constexpr int kWholeGameLevelHintSeconds = 8;
+// gained shows a few seconds after the kill, for 12 s of game time; a loaded machine is slow to
+// draw it).
+constexpr int kWholeGameLevelHintSeconds = 20;
+// How long the pointer follows the satyr's red, as it walks, for the bar to name it.
+constexpr int kWholeGameFollowSeconds = 6;
+// How long a fallen hero is waited for to rise again at the spawn point, and how often it may
+// fall.
+constexpr int kWholeGameRiseSeconds = 60;
+constexpr int kWholeGameFalls = 2;
+
 // Where the slab's sword lay, whence the hero sets off for the satyr, and the way to the middle
 // of the satyr's round (posts at (94, 52), (86, 58), (94, 66); the satyr sees 8 units): first
 // north of the crate at (102, 61), whose box would take a click on the ground behind it.
@@ -74,11 +81,16 @@ struct WholeGamePlace
     double z = 0.0;
 };
 constexpr WholeGamePlace kWholeGameSword{106.0, 60.0};
+// Where a fallen hero rises: the world's spawn point (no respawn shrine touched).
+constexpr WholeGamePlace kWholeGameSpawn{108.0, 64.0};
 constexpr WholeGamePlace kWholeGameToTheRound[] = {{99.0, 55.0}, {92.0, 58.0}};
 // The longest walk of the hero by one click (the ground clicked stays in view), and the most
 // clicks on the way (a few go unheard).
 constexpr double kWholeGameStride = 5.0;
 constexpr int kWholeGameStrideClicks = 8;
+// The gold a new hero starts with (data/demo's hero records) and the least the satyr leaves.
+constexpr unsigned kWholeGameStartingGold = 50;
+constexpr unsigned kWholeGameSatyrGoldLeast = 20;
 // The satyr leaves four things; each label may need a second press (a press the program read
 // before it saw the pointer there).
 constexpr int kWholeGameLootPresses = 10;
@@ -87,6 +99,27 @@ constexpr int kWholeGameLabelLitChange = 24;
 // The middle of the HUD's character button (window pixels of the 1024 × 768 window).
 constexpr double kWholeGameCharacterButtonX = 780.0;
 constexpr double kWholeGameCharacterButtonY = 738.0;
+// The character window (data/demo's: 420 by 560; where it opens while no other is open, as seen
+// on the screen) and, within it, the bag's grid and the first ring box.
+constexpr int kCharacterWindowX = 312;
+constexpr int kCharacterWindowY = 114;
+constexpr int kBagX = 18;
+constexpr int kBagY = 380;
+constexpr int kBagWidth = 384;
+constexpr int kBagHeight = 160;
+constexpr int kRingBoxX = 258;
+constexpr int kRingBoxY = 112;
+constexpr int kRingBoxSize = 32;
+// A place in the window between its boxes, below the right hand's: a click there does nothing.
+constexpr int kCharacterWindowEmptyX = 60;
+constexpr int kCharacterWindowEmptyY = 320;
+// The ring's gem in its picture (data/demo's ring: a gold band under a blue gem, 4 pixels
+// across): nothing else a new hero carries, nor the window, is this blue.
+bool IsRingGem(const ScreenRgb& p)
+{
+    return std::abs(p.red - 0x40) + std::abs(p.green - 0xA0) + std::abs(p.blue - 0xE0) < 60;
+}
+constexpr int kRingGemPixels = 20;
 // The hint a first pick-up brings (data/demo's tutorial window: 250 by 114, 10 from the right
 // and 80 above the bottom of the window), its gilt top edge and the middle of its close button.
 constexpr int kHintLeft = 1024 - 10 - 250;
@@ -489,54 +522,139 @@ protected:
                              kWholeGameFoeBarHeight, &IsLifeFilled);
     }
 
-    // Whether the red under a window point is the satyr: the pointer on it names a foe with its
-    // life (a crate in the evening light may look as red, but names no foe).
-    bool IsAFoeAt(double x, double y)
+    // Whether the satyr's red is a foe: the pointer follows the red as the satyr walks until the
+    // bar over the view names a foe with its life (a crate in the evening light may look as
+    // red, but names no foe). `x` and `y` end where the pointer named it.
+    bool PointAtTheSatyr(double& x, double& y)
     {
-        hand->MoveTo(x, y);
-        return LookUntil(4, [&] { return FoeLifeShown() > 20; });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameFollowSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            hand->MoveTo(x, y);
+            if (LookUntil(1, [&] { return FoeLifeShown() > 20; }))
+                return true;
+            const WorldLook look = LookAtWorld();
+            if (look.satyrPixels < kWholeGameSatyrPixels)
+                return false;
+            x = look.satyrX;
+            y = look.satyrY;
+        }
+        return false;
+    }
+
+    // The hero's feet: the camera follows the hero, so they stand at the middle of the window.
+    // The button held there walks nowhere, and the pointer there lights no loot's label.
+    void PointAtTheHerosFeet() { hand->MoveTo(hand->Window().width / 2.0, hand->Window().height / 2.0); }
+
+    // Once the button is let go: the level the satyr's death brings shows its hint a few seconds
+    // on. A satyr still named under the pointer that follows its red was only lost from under
+    // the pointer: false at once, to fight it again before it wears the hero down (a dead one
+    // names no foe while it dissolves).
+    bool WaitForTheLevelHint()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameLevelHintSeconds);
+        int hints = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            // Twice in a row: a frame reaches the screen in strips.
+            hints = IsAHintShown() ? hints + 1 : 0;
+            if (hints >= 2)
+                return true;
+            const WorldLook look = LookAtWorld();
+            if (hints == 0 && look.satyrPixels >= kWholeGameSatyrPixels) {
+                double x = look.satyrX;
+                double y = look.satyrY;
+                if (PointAtTheSatyr(x, y))
+                    return false;
+                PointAtTheHerosFeet();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     // The satyr's round lies west of the slab: the hero, where the slab's sword lay, walks a
     // stride at a time (clicks on the ground where the game's camera shows it) to the middle of
     // the round, within the satyr's sight wherever on the round it is, and waits there for it to
     // come; a stride that does not slide the view is clicked again. Once the satyr shows (its red
-    // naming a foe under the pointer: a crate in the evening light may look as red, but names no
-    // foe), the left button is pressed on it and held while the bar names it, the hero going to
-    // it and striking wherever it steps, until it dies and the hero gains its first level. A
-    // press that named nothing, or a foe the bar stopped naming (lost from sight, or the hero
-    // knocked about), is let go and the satyr is looked for again. Empty when it fell.
+    // naming a foe under the pointer, which follows it as it walks), the left button is pressed
+    // on it and held while the bar names it, the hero going to it and striking wherever it
+    // steps, until it dies and the hero gains its first level. A press that named nothing, or a
+    // foe the bar stopped naming (lost from sight, or the hero knocked about), is let go and the
+    // satyr is looked for again. A hero that falls (the satyr and its scout strike together)
+    // rises at the spawn point and walks to the round again, as a player would. Empty when the
+    // satyr fell.
     std::string KillTheSatyr()
     {
         WorldLook look;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameFightSeconds);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(kWholeGameFightSeconds);
+        // What came about, and when: told by a fight that fails, and kept in the test's record.
+        std::string& trail = fightTrail;
+        trail.clear();
+        const auto note = [&](const std::string& what) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+            trail += std::to_string(seconds) + " s " + what + "; ";
+        };
         WholeGamePlace heroAt = kWholeGameSword;
         size_t waypoint = 0;
         int clicks = 0;
+        int presses = 0;
+        int falls = 0;
         bool engaged = false;
         bool levelled = false;
         while (!levelled && std::chrono::steady_clock::now() < end) {
             look = LookAtWorld();
             if (!look.taken)
-                return Failed("2-fight", "the window went");
-            if (look.life == 0 && look.lifeLost > 500)
-                return Failed("2-fight", "the hero fell: its life bar is empty");
-            if (look.satyrPixels >= kWholeGameSatyrPixels && IsAFoeAt(look.satyrX, look.satyrY)) {
-                hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
-                                    hand->Window().y + static_cast<int>(look.satyrY));
+                return Failed("2-fight", "the window went; " + trail);
+            if (look.life == 0 && look.lifeLost > 500) {
+                note("the hero fell");
+                if (++falls > kWholeGameFalls)
+                    return Failed("2-fight", "the hero fell " + std::to_string(falls) + " times: " + trail);
+                if (!LookUntil(kWholeGameRiseSeconds, [&] {
+                        const WorldLook risen = LookAtWorld();
+                        return risen.life > 200 && risen.heroPixels > 300;
+                    }))
+                    return Failed("2-fight", "the hero never rose again: " + trail);
+                note("the hero rose");
+                XwdScreen still;
+                LookWhenStill(still);
+                heroAt = kWholeGameSpawn;
+                waypoint = 0;
+                clicks = 0;
+                engaged = false;
+                continue;
+            }
+            if ((levelled = IsAHintShown()))
+                break;
+            double satyrX = look.satyrX;
+            double satyrY = look.satyrY;
+            if (look.satyrPixels >= kWholeGameSatyrPixels && PointAtTheSatyr(satyrX, satyrY)) {
+                ++presses;
+                hand->Input().Press(hand->Window().x + static_cast<int>(satyrX),
+                                    hand->Window().y + static_cast<int>(satyrY));
                 auto named = std::chrono::steady_clock::now();
+                bool onTheHero = false;
                 while (std::chrono::steady_clock::now() - named < std::chrono::seconds(kWholeGameUnnamedSeconds) &&
                        std::chrono::steady_clock::now() < end) {
                     if ((levelled = IsAHintShown()))
                         break;
-                    if (FoeLifeShown() > 20)
+                    if (FoeLifeShown() > 20) {
                         named = std::chrono::steady_clock::now();
+                    } else if (!onTheHero) {
+                        // Once the foe is not named, the button held on the ground would walk the
+                        // hero to where the press began, away from the satyr's gear if it fell:
+                        // the pointer goes to the hero's feet, where the walk is no walk.
+                        PointAtTheHerosFeet();
+                        onTheHero = true;
+                    }
                 }
+                // Where the fight ended the hero stays, by the satyr's gear if it fell; the
+                // pointer leaves the satyr's place, where the gear lies.
+                PointAtTheHerosFeet();
                 hand->Input().Release();
-                // Where the fight ended the hero stays, by the satyr's gear if it fell. The level
-                // its death brings shows its hint a few seconds on, for a few seconds only.
                 engaged = true;
-                levelled = levelled || LookUntil(kWholeGameLevelHintSeconds, [&] { return IsAHintShown(); });
+                levelled = levelled || WaitForTheLevelHint();
+                note(levelled ? "levelled" : "let go unlevelled");
                 continue;
             }
             if (!engaged && waypoint < std::size(kWholeGameToTheRound) &&
@@ -552,7 +670,7 @@ protected:
                 const QuestWindowPoint ground = QuestProjectFromHero({toGoX * part, 0.0, toGoZ * part});
                 XwdScreen before;
                 if (!hand->Look(before))
-                    return Failed("2-fight", "the window went");
+                    return Failed("2-fight", "the window went; " + trail);
                 ++clicks;
                 hand->MoveTo(ground.x, ground.y);
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -566,8 +684,12 @@ protected:
                 // view is still where it was.
                 if (LookUntil(4, sliding) || sliding()) {
                     heroAt = {heroAt.x + toGoX * part, heroAt.z + toGoZ * part};
+                    note("walked to (" + std::to_string(static_cast<int>(heroAt.x)) + ", " +
+                         std::to_string(static_cast<int>(heroAt.z)) + ")");
                     XwdScreen still;
                     LookWhenStill(still);
+                } else {
+                    note("a stride's click moved nothing");
                 }
                 continue;
             }
@@ -576,13 +698,16 @@ protected:
             levelled = LookUntil(2, [&] { return IsAHintShown(); });
         }
         if (!levelled)
-            return Failed("2-fight", "the satyr did not fall within " + std::to_string(kWholeGameFightSeconds) + " s");
+            return Failed("2-fight", "the satyr did not fall within " + std::to_string(kWholeGameFightSeconds) +
+                                         " s; the hero walked to (" + std::to_string(heroAt.x) + ", " +
+                                         std::to_string(heroAt.z) + ") by " + std::to_string(clicks) +
+                                         " clicks, " + std::to_string(presses) + " presses on the satyr: " + trail);
         // Wounded, but standing: some life left in the bar, the hero in view.
         if (!LookUntil(10, [&] {
                 const WorldLook after = LookAtWorld();
                 return after.life > 50 && after.heroPixels > 300;
             }))
-            return Failed("2-fight", "the hero fell, or the HUD went");
+            return Failed("2-fight", "the hero fell, or the HUD went: " + trail);
         return std::string();
     }
 
@@ -640,7 +765,8 @@ protected:
         hand->MoveTo(sword.x, sword.y);
         const int labelY = static_cast<int>(sword.y) - kWholeGameLabelLift;
         int changed = 0;
-        const bool labelled = LookUntil(10, [&] {
+        // A loaded machine may take many seconds to draw the label once the pointer is there.
+        const bool labelled = LookUntil(20, [&] {
             XwdScreen now;
             if (!hand->Look(now))
                 return false;
@@ -687,53 +813,95 @@ protected:
         });
     }
 
-    // The labels of the things lying near the hero (in the middle of the view): the foe's bar
-    // along the top, the HUD and the hint a level gained slides in at the bottom right (white
-    // text on dark ground of its own) left out.
-    std::vector<ScreenLabel> LabelsNearTheHero(const XwdScreen& screen) const
+    // The labels of the things lying in view: the foe's bar along the top and the HUD left out.
+    // The hero does not always stand by the satyr's gear when the fight ends (once it stood
+    // eight paces off, the gear by the slab at the bottom right of the view).
+    std::vector<ScreenLabel> LabelsInView(const XwdScreen& screen) const
     {
         const ProgramWindow& window = hand->Window();
-        const double heroX = window.width / 2.0;
-        const double heroY = window.height / 2.0;
         LabelSearchArea area;
-        area.left = static_cast<int>(heroX) - kWholeGameLootReach;
-        area.right = static_cast<int>(heroX) + kWholeGameLootReach;
-        area.top = std::max(kWholeGameTargetBarRows, static_cast<int>(heroY) - kWholeGameLootReach);
-        area.bottom = static_cast<int>(heroY) + kWholeGameLootReach;
-        area.leftOut.push_back({kHintLeft, kHintTop, kHintLeft + kHintWidth, kHintTop + kHintHeight});
+        area.left = 0;
+        area.right = window.width;
+        area.top = kWholeGameTargetBarRows;
+        area.bottom = window.height;
         std::vector<ScreenLabel> labels = FindItemLabels(screen, window, area);
         std::erase_if(labels, [&](const ScreenLabel& label) {
             return IsUnderTheHud(static_cast<int>(label.CentreX()), static_cast<int>(label.CentreY()), window.width,
-                                 window.height) ||
-                   std::hypot(label.CentreX() - heroX, label.CentreY() - heroY) > kWholeGameLootReach;
+                                 window.height);
         });
         return labels;
     }
 
-    // The labels near the hero once two looks agree on how many there are (a frame reaches the
-    // screen in strips).
-    std::vector<ScreenLabel> SettledLabels(int seconds, const std::function<bool(size_t)>& countHolds)
+    // The labels Alt shows: what reads as a label on the look with Alt held, once
+    // everything that was already bright on the look without it, or beside such a thing, is
+    // blacked out. Lit steel (the satyr's sword on the ground, the hero's own blade) reads as
+    // letters too, and where it touches a label's box it joins the label's letters into one
+    // shape that is no label: without this, a label over the hero's blade went unseen.
+    std::vector<ScreenLabel> LabelsAltAdds(const XwdScreen& without, XwdScreen with) const
     {
+        const ProgramWindow& window = hand->Window();
+        constexpr int kBeside = 2;
+        for (int y = 0; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x) {
+                const int sx = window.x + x;
+                const int sy = window.y + y;
+                if (sx < 0 || sy < 0 || sx >= without.width || sy >= without.height ||
+                    !IsLabelLetter(PixelAt(without, sx, sy)))
+                    continue;
+                for (int by = std::max(0, sy - kBeside); by <= std::min(with.height - 1, sy + kBeside); ++by)
+                    for (int bx = std::max(0, sx - kBeside); bx <= std::min(with.width - 1, sx + kBeside); ++bx) {
+                        const size_t at = (static_cast<size_t>(by) * with.width + bx) * 3;
+                        with.rgb[at] = with.rgb[at + 1] = with.rgb[at + 2] = 0;
+                    }
+            }
+        return LabelsInView(with);
+    }
+
+    // The labels in view, Alt let go and pressed again: the view without labels (none
+    // found on it, or the longest a frame takes has passed), then with them once two looks agree
+    // on how many there are (a frame reaches the screen in strips). Alt stays held. None found
+    // on the look without Alt does not prove the labels went (the finder misses those beside lit
+    // steel), and one still shown there would be blacked out of the look with Alt: the wait
+    // after letting go is longer than a frame takes on a loaded machine, and longer still for a
+    // look that confirms nothing is left.
+    std::vector<ScreenLabel> LabelsWithAlt(int seconds, int settleMilliseconds = 1000)
+    {
+        hand->Input().KeyUp(XInputInjector::kAltLeft);
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMilliseconds));
+        XwdScreen without;
+        if (!LookUntil(4, [&] { return hand->Look(without) && LabelsInView(without).empty(); }) &&
+            without.rgb.empty())
+            return {};
+        hand->Input().KeyDown(XInputInjector::kAltLeft);
         std::vector<ScreenLabel> labels;
         size_t lastCount = static_cast<size_t>(-1);
         LookUntil(seconds, [&] {
-            XwdScreen screen;
-            if (!hand->Look(screen))
+            XwdScreen with;
+            if (!hand->Look(with))
                 return false;
-            labels = LabelsNearTheHero(screen);
+            labels = LabelsAltAdds(without, with);
             const bool agrees = labels.size() == lastCount;
             lastCount = labels.size();
-            return agrees && countHolds(labels.size());
+            return agrees && !labels.empty();
         });
         return labels;
     }
 
-    // The satyr's gear taken through the labels Alt shows, Alt held all the while: the pointer on
-    // the label nearest the hero until the game lights it, a click there (the hero walks over
-    // and takes the thing), until no label is left near the hero. A click that took nothing
-    // within a while is made again, up to a bound on all the presses.
-    std::string PickUpTheLoot()
+    // The satyr's gear taken through the labels Alt shows: the pointer on the label nearest the
+    // hero until the game lights it, a click there (the hero walks over and takes the thing),
+    // until no label is left in view, twice over (now and then Alt shows nothing for a
+    // while: noted, not understood). A click that took nothing is made again, up to a bound on
+    // all the presses. `seen` is how many labels the first look found.
+    std::string PickUpTheLoot(size_t& seen)
     {
+        seen = 0;
+        // The level's hint at the bottom right (white text on dark ground of its own) sent away
+        // first: the gear may lie behind it.
+        if (IsAHintShown()) {
+            hand->Click(kHintCloseX, kHintCloseY);
+            if (!LookUntil(15, [&] { return !IsAHintShown(); }))
+                return Failed("2-loot", "the level's hint stayed");
+        }
         // The pointer off the loot: a label under it would be lit, and the arrow hides letters.
         hand->MoveTo(kWholeGamePointerRestX, kWholeGamePointerRestY);
         XwdScreen still;
@@ -745,25 +913,24 @@ protected:
             XInputInjector& input;
             ~AltUp() { input.KeyUp(XInputInjector::kAltLeft); }
         } altUp{hand->Input()};
-        // Now and then Alt shows nothing for a while (noted, not understood): a player lets go
-        // and presses it again.
         std::vector<ScreenLabel> labels;
-        for (int attempt = 0; attempt < 3 && labels.empty(); ++attempt) {
-            if (attempt > 0) {
-                hand->Input().KeyUp(XInputInjector::kAltLeft);
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-            }
-            hand->Input().KeyDown(XInputInjector::kAltLeft);
-            labels = SettledLabels(6, [](size_t count) { return count > 0; });
-        }
+        for (int attempt = 0; attempt < 3 && labels.empty(); ++attempt)
+            labels = LabelsWithAlt(6);
         if (labels.empty())
-            return Failed("2-loot", "Alt showed no label near the hero, pressed three times");
+            return Failed("2-loot", "Alt showed no label in view, pressed three times");
         const ProgramWindow& window = hand->Window();
         const auto fromHero = [&](const ScreenLabel& label) {
             return std::hypot(label.CentreX() - window.width / 2.0, label.CentreY() - window.height / 2.0);
         };
+        seen = labels.size();
         int presses = 0;
-        while (!labels.empty()) {
+        for (int emptyLooks = 0; emptyLooks < 2;) {
+            if (labels.empty()) {
+                ++emptyLooks;
+                labels = LabelsWithAlt(3, 2500);
+                continue;
+            }
+            emptyLooks = 0;
             if (++presses > kWholeGameLootPresses)
                 return Failed("2-loot", std::to_string(labels.size()) + " labels still stand after " +
                                             std::to_string(presses - 1) + " presses");
@@ -784,16 +951,120 @@ protected:
             });
             if (lit)
                 hand->Click(nearest.CentreX(), nearest.CentreY());
-            // The hero sets off before the pointer leaves (the press is read in a frame to come).
+            // The hero sets off before the pointer leaves (the press is read in a frame to come),
+            // walks there, stops and bends for the thing.
             std::this_thread::sleep_for(std::chrono::milliseconds(800));
             hand->MoveTo(kWholeGamePointerRestX, kWholeGamePointerRestY);
-            // Taken: one label fewer once the hero has walked there and stopped.
-            const size_t standing = labels.size();
-            SettledLabels(10, [&](size_t count) { return count < standing; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
             if (!LookWhenStill(still))
                 return Failed("2-loot", "the view never held still after a pick-up");
-            labels = SettledLabels(5, [](size_t) { return true; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            labels = LabelsWithAlt(4);
         }
+        return std::string();
+    }
+
+    // The ring's gem in a window rectangle: how many pixels, and their middle.
+    struct GemPatch
+    {
+        int count = 0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    GemPatch RingGemIn(int left, int top, int width, int height)
+    {
+        GemPatch gem;
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return gem;
+        const ProgramWindow& window = hand->Window();
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const int sx = window.x + x;
+                const int sy = window.y + y;
+                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height ||
+                    !IsRingGem(PixelAt(screen, sx, sy)))
+                    continue;
+                ++gem.count;
+                gem.x += x;
+                gem.y += y;
+            }
+        if (gem.count > 0) {
+            gem.x /= gem.count;
+            gem.y /= gem.count;
+        }
+        return gem;
+    }
+    GemPatch RingGemInTheBag()
+    {
+        return RingGemIn(kCharacterWindowX + kBagX, kCharacterWindowY + kBagY, kBagWidth, kBagHeight);
+    }
+    GemPatch RingGemInTheRingBox()
+    {
+        return RingGemIn(kCharacterWindowX + kRingBoxX, kCharacterWindowY + kRingBoxY, kRingBoxSize, kRingBoxSize);
+    }
+
+    // The satyr's ring dragged into its box in the character window, which the HUD's character
+    // button opens. Picked up, the ring went on the empty finger by itself (as the slab's sword
+    // into the empty hand): it is taken off into the bag first, where the window shows it, and
+    // dragged back. Each drag is a click on the thing, which then rides on the pointer, and a
+    // click where it goes; the pointer then moves to an empty place of the window, so that a ring
+    // still riding on it leaves the box or the bag too (never onto the world: a click read late
+    // there would drop the ring on the ground). A drag that did not come about (a click the
+    // program read before it saw the pointer there) is made again. The button closes the window.
+    std::string WearTheSatyrsRing()
+    {
+        hand->MoveTo(kWholeGamePointerRestX, kWholeGamePointerRestY);
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!LookUntil(15, [&] {
+                return RingGemInTheBag().count >= kRingGemPixels || RingGemInTheRingBox().count >= kRingGemPixels;
+            }))
+            return Failed("3-ring", "the character window shows no ring, worn or in the bag");
+        const double boxX = kCharacterWindowX + kRingBoxX + kRingBoxSize / 2.0;
+        const double boxY = kCharacterWindowY + kRingBoxY + kRingBoxSize / 2.0;
+        // A cell of the bag that a new hero's few things leave empty: the middle of its right half.
+        const double cellX = kCharacterWindowX + kBagX + kBagWidth * 3 / 4.0;
+        const double cellY = kCharacterWindowY + kBagY + kBagHeight / 2.0;
+        const double emptyX = kCharacterWindowX + kCharacterWindowEmptyX;
+        const double emptyY = kCharacterWindowY + kCharacterWindowEmptyY;
+        const auto clickAt = [&](double x, double y) {
+            hand->MoveTo(x, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            hand->Click(x, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        };
+        const auto inTheBag = [&] {
+            return RingGemInTheBag().count >= kRingGemPixels && RingGemInTheRingBox().count < kRingGemPixels;
+        };
+        const auto worn = [&] {
+            return RingGemInTheRingBox().count >= kRingGemPixels && RingGemInTheBag().count < kRingGemPixels;
+        };
+        const auto where = [&] {
+            return std::to_string(RingGemInTheBag().count) + " gem pixels in the bag, " +
+                   std::to_string(RingGemInTheRingBox().count) + " in the ring box";
+        };
+        for (int attempt = 0; attempt < 3 && !LookUntil(2, inTheBag); ++attempt) {
+            // Shown in neither, it rides on the pointer already.
+            if (RingGemInTheRingBox().count >= kRingGemPixels)
+                clickAt(boxX, boxY);
+            clickAt(cellX, cellY);
+            hand->MoveTo(emptyX, emptyY);
+        }
+        if (!LookUntil(8, inTheBag))
+            return Failed("3-ring", "the ring never went from its box into the bag: " + where());
+        for (int attempt = 0; attempt < 3 && !LookUntil(2, worn); ++attempt) {
+            // The ring's cell, a little below its gem.
+            const GemPatch gem = RingGemInTheBag();
+            if (gem.count >= kRingGemPixels)
+                clickAt(gem.x, gem.y + 8.0);
+            clickAt(boxX, boxY);
+            hand->MoveTo(emptyX, emptyY);
+        }
+        if (!LookUntil(8, worn))
+            return Failed("3-ring", "the ring never went from the bag into its box: " + where());
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!LookUntil(10, [&] { return RingGemInTheRingBox().count < kRingGemPixels; }))
+            return Failed("3-ring", "the character button left the window open");
         return std::string();
     }
 
@@ -834,9 +1105,9 @@ protected:
         if (!LookUntil(20, [&] { return IsExitMenuShown(); }))
             return Failed(run + "-escape", "Escape opened no in-game menu");
         ClickExitMenu(InGameMenuLayout::kExitSaveY);
-        // Once after a fight a press on Save showed nothing (not understood yet): a player
-        // presses again; a second silence fails.
-        if (!LookUntil(15, [&] { return IsMessageBoxShown(); })) {
+        // Writing the save takes long on a loaded machine. Once after a fight a press on Save
+        // showed nothing (not understood yet): a player presses again; a second silence fails.
+        if (!LookUntil(40, [&] { return IsMessageBoxShown(); })) {
             ClickExitMenu(InGameMenuLayout::kExitSaveY);
             if (!LookUntil(30, [&] { return IsMessageBoxShown(); }))
                 return Failed(run + "-save", "Save told nothing, twice");
@@ -856,6 +1127,33 @@ protected:
         exitCode = WholeGameExitWithin(child, 60);
         child = -1;
         return std::string();
+    }
+
+    // The next start lists the hero and chooses it: no new hero's window, Next lit; Next → the
+    // world; saved and left again (`run` names the steps), the files hold what `saved` holds.
+    void PlayOnAfterARestart(const std::string& run, const SavedHero& saved)
+    {
+        StartTheProgram();
+        ASSERT_GT(child, 0) << "the program could not be started again";
+        MenuLook menu;
+        ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed(run + "-menu", "the main menu never showed again");
+        hand->Click(menu.buttons.front().first, menu.buttons.front().second);
+        ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(*hand); }))
+            << Failed(run + "-listed", "no hero chosen to play on");
+        EXPECT_FALSE(IsNewHeroWindowShown(*hand)) << "a saved hero is listed, not made anew";
+        const PlayMenuNext next = PlayMenuNextOf(hand->Window());
+        hand->Click(next.x + PlayMenuNext::kWidth / 2, next.y + PlayMenuNext::kHeight / 2);
+        ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
+            << Failed(run + "-world", "the saved hero never entered the world");
+        // A new window: the keyboard given to it, as on the first start.
+        ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
+        int exitCode = -1;
+        const std::string left = SaveAndQuit(run, exitCode);
+        ASSERT_TRUE(left.empty()) << left;
+        EXPECT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(Home()));
+        const SavedHero again = ReadSavedHero(HeroFolder());
+        ASSERT_TRUE(again.failure.empty()) << again.failure;
+        ExpectSameHero(saved, again);
     }
 
     // The hero's folder under the user's saves: the one folder holding a "Player.chr".
@@ -878,6 +1176,8 @@ protected:
     bool grabScreens = false;
     // How long one start of the program may live.
     int programSeconds = 240;
+    // What came about in the fight, and when.
+    std::string fightTrail;
 };
 
 TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterARestart)
@@ -915,51 +1215,44 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
               1)
         << "the slab's sword kept by the hero";
 
-    // 5. The next start lists the hero and chooses it: no new hero's window, Next lit; Next →
-    // the world; saved and left again, the files hold what the first run saved.
-    StartTheProgram();
-    ASSERT_GT(child, 0) << "the program could not be started again";
-    MenuLook menu;
-    ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("5-menu", "the main menu never showed again");
-    hand->Click(menu.buttons.front().first, menu.buttons.front().second);
-    ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(*hand); })) << Failed("5-listed", "no hero chosen to play on");
-    EXPECT_FALSE(IsNewHeroWindowShown(*hand)) << "a saved hero is listed, not made anew";
-    const PlayMenuNext next = PlayMenuNextOf(hand->Window());
-    hand->Click(next.x + PlayMenuNext::kWidth / 2, next.y + PlayMenuNext::kHeight / 2);
-    ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
-        << Failed("5-world", "the saved hero never entered the world");
-    const std::string secondRun = SaveAndQuit("5", exitCode);
-    ASSERT_TRUE(secondRun.empty()) << secondRun;
-    EXPECT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(Home()));
-    const SavedHero second = ReadSavedHero(heroFolder);
-    ASSERT_TRUE(second.failure.empty()) << second.failure;
-    ExpectSameHero(first, second);
+    // 5. The next start lists the hero and plays on with it; saved again, the files hold what the
+    // first run saved.
+    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first));
 }
 
-// 2. The hero, armed with the slab's sword, kills the satyr by the button held on it and picks up
-// its gear through the labels Alt shows; the save holds the kill and the gear. Off while its
-// pick-up is not reliable: the walk and the fight now hold under load (ten runs of ten since they
-// were reworked), but once the save lacked the satyr's ring, though the test had seen no label
-// left within its reach of the hero. Not understood yet: in the three runs after, every label lay
-// within 150 pixels of the hero, well inside that reach, and no label was left anywhere in view.
-TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
+// 2. The hero, armed with the slab's sword, walks to the satyr's round, kills the satyr by the
+// button held on it and picks up its gear through the labels Alt shows; 3. the character window
+// shows the ring, which is dragged into its box. The save holds the kill, the satyr's sword,
+// ring (worn), potion and gold; 4. the next start plays on and saves the same. The program lives
+// up to seven minutes, the fight four of them: a hero that falls rises and walks to the round
+// again.
+TEST_F(PlayThroughWholeGameTest, TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
-    programSeconds = 600;
+    programSeconds = 420;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
     const std::string taken = TakeTheSlabSwordAndCloseTheHint();
     ASSERT_TRUE(taken.empty()) << taken;
     // 2. The satyr killed by the left button held on it; its gear picked up through its labels.
     const std::string fought = KillTheSatyr();
+    RecordProperty("fight", fightTrail);
     ASSERT_TRUE(fought.empty()) << fought;
-    const std::string looted = PickUpTheLoot();
+    size_t labelsSeen = 0;
+    const std::string looted = PickUpTheLoot(labelsSeen);
     ASSERT_TRUE(looted.empty()) << looted;
+    // 3. The character window shows the ring; dragged from the bag into its box, it is worn.
+    const std::string worn = WearTheSatyrsRing();
+    ASSERT_TRUE(worn.empty()) << worn;
     int exitCode = -1;
     const std::string saved = SaveAndQuit("2", exitCode);
     ASSERT_TRUE(saved.empty()) << saved;
     EXPECT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(Home()));
     const SavedHero hero = ReadSavedHero(HeroFolder());
     ASSERT_TRUE(hero.failure.empty()) << hero.failure;
-    EXPECT_EQ(hero.kills, 1u) << "the satyr's death was the hero's kill";
+    // The scout that walks the round with the satyr may fall to the hero too: it comes with the
+    // satyr, and its hide may be the foe under the pointer.
+    EXPECT_GE(hero.kills, 1u) << "the satyr's death was the hero's kill";
+    EXPECT_LE(hero.kills, 2u) << "the satyr and its scout are all the hero fought";
+    EXPECT_GE(hero.level, 2u) << "the satyr's experience brought the second level";
     std::vector<std::string> kept = hero.carried;
     kept.insert(kept.end(), hero.equipped.begin(), hero.equipped.end());
     const auto keptOf = [&](const std::string& name) {
@@ -970,9 +1263,29 @@ TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAnd
             return record.find(name) != std::string::npos;
         });
     };
+    // The satyr leaves four things, each under a label: its sword, ring and potion, and its gold
+    // (20 to 40, on top of the gold a new hero starts with).
+    const auto gold = static_cast<size_t>(hero.money >= kWholeGameStartingGold + kWholeGameSatyrGoldLeast);
+    const size_t fromTheSatyr = (keptOf("sword.dbr") - 1) + keptOf("ring.dbr") + keptOf("healthpotion.dbr") + gold;
+    EXPECT_EQ(fromTheSatyr, 4u) << "the satyr's four things kept, of " << labelsSeen
+                                << " labels seen at first; kept " << ::testing::PrintToString(kept) << " and "
+                                << hero.money << " gold";
     EXPECT_EQ(keptOf("sword.dbr"), 2) << "the slab's sword and the satyr's";
     EXPECT_EQ(keptOf("ring.dbr"), 1) << "the satyr's ring";
-    EXPECT_GE(hero.money, 20u) << "the satyr's gold (20 to 40)";
+    EXPECT_EQ(std::count_if(hero.equipped.begin(), hero.equipped.end(),
+                            [](std::string record) {
+                                std::transform(record.begin(), record.end(), record.begin(),
+                                               [](unsigned char c) { return std::tolower(c); });
+                                return record.find("ring.dbr") != std::string::npos;
+                            }),
+              1)
+        << "the ring worn, as dragged into its box";
+    EXPECT_EQ(keptOf("healthpotion.dbr"), 1) << "the satyr's potion";
+    EXPECT_GE(hero.money, kWholeGameStartingGold + kWholeGameSatyrGoldLeast) << "the satyr's gold";
+
+    // 4. The next start plays on with the hero, the ring on its finger; saved again, the files
+    // hold the same gear.
+    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("4", hero));
 }
 
 } // namespace

@@ -19,6 +19,8 @@ public:
             commands.emplace_back(command);
         return true;
     }
+    // Nothing it keeps has run: no sender may act in its place.
+    bool RunsCommandsAtOnce() const override { return false; }
 
     // The commands of type T, in order.
     template <class T>

@@ -5,7 +5,8 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market] [--trade-window]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market]
+//           [--trade-window | --trade-withdrawn]
 //           [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
@@ -20,7 +21,8 @@
 // chief once the gate is open) and write what they saw as "scene-..." lines. With --market
 // the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
 // lines). With --trade-window the two heroes trade through the HUD's trade window by the
-// players' mouse and keys (NetPeerTradeWindow, "trade-..." lines). Key
+// players' mouse and keys (NetPeerTradeWindow, "trade-..." lines); with --trade-withdrawn the
+// client takes its request back before the host answers. Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -116,6 +118,7 @@ struct Arguments
     bool questFight = false;
     bool market = false;
     bool tradeWindow = false;
+    bool tradeWithdrawn = false;
     int stay = 0;
     int seconds = 30;
 };
@@ -143,6 +146,11 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         }
         if (name == "--trade-window") {
             out.tradeWindow = true;
+            continue;
+        }
+        if (name == "--trade-withdrawn") {
+            out.tradeWindow = true;
+            out.tradeWithdrawn = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -471,7 +479,7 @@ public:
             market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); }, gArguments.host);
         if (gArguments.tradeWindow)
             tradeWindow = std::make_unique<NetPeerTradeWindow>([this](const std::string& text) { results.Line(text); },
-                                                               gArguments.host);
+                                                               gArguments.host, gArguments.tradeWithdrawn);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
         results.Line("longest-pass-ms "

@@ -214,6 +214,10 @@ void NetPeerQuestFight::Observe()
                                                         !satyr->IsAlive() && QuestFightIsPatrol(*satyr) &&
                                                         patrolFallen.count(satyr->GetObjectId()) == 0) {
             patrolFallen.insert(satyr->GetObjectId());
+            // A satyr of the round fallen after the chief, where the chief fell (the chief may
+            // come out to the round): what lies new from then on is that satyr's, not the chief's.
+            if (chiefDead)
+                lootClosed = true;
             // With the hero's life then, for the reader of a failed run.
             const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
             char life[32];
@@ -244,8 +248,13 @@ void NetPeerQuestFight::Observe()
                       NetPeerHex(chief->GetCombatManager().GetAttackerId()).c_str());
         line(text);
         if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
-            hero != nullptr && hero->GetObjectId() == chief->GetCombatManager().GetAttackerId())
+            hero != nullptr && hero->GetObjectId() == chief->GetCombatManager().GetAttackerId()) {
             ownHeroStruckChief = true;
+            // The chief may come out while the host's hero still fights the round and take its
+            // blows there: that is the host's hero fighting the chief too.
+            if (host)
+                Once("scene-host-attacks");
+        }
     }
     if (!chief->IsAlive())
         chiefDead = true;
@@ -256,7 +265,8 @@ void NetPeerQuestFight::Observe()
     const Vec3 fell = chief->GetCoords().GetOrigin().GetRegionPosition();
     for (Entity* entity : entities) {
         auto* item = DynamicCast<Item>(entity);
-        if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0)
+        if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0 ||
+            (lootClosed && loot.count(item->GetObjectId()) == 0))
             continue;
         const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)

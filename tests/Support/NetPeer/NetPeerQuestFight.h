@@ -73,6 +73,8 @@ private:
     std::map<uint32_t, std::string> loot;
     // The round's satyr and scout seen dead here.
     std::set<uint32_t> patrolFallen;
+    // Set when a satyr of the round falls after the chief: no more of what lies is the chief's.
+    bool lootClosed = false;
     // The items lying before the fight (see Observe): none of them is the chief's loot.
     std::set<uint32_t> lyingBeforeTheFight;
     std::chrono::steady_clock::time_point lastHostClick{};

@@ -16,6 +16,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
+#include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -290,8 +291,34 @@ void NetPeerTradeWindow::Observe()
         if (const auto* hero = DynamicCast<Player>(object); hero != nullptr && hero->IsInWorld())
             Once("trade-hero " + NetPeerHex(hero->GetObjectId()) + " " + std::to_string(hero->GetCurrentMoney()) + " " +
                  std::to_string(TradeRingsOf(*hero)));
-    if (host)
+    if (host && withdrawn)
+        DriveHostWithdrawn();
+    else if (host)
         DriveHost();
+}
+
+void NetPeerTradeWindow::DriveHostWithdrawn()
+{
+    TradeManager* trade = gGameEngine->GetTradeManager();
+    const DialogManager& dialogs = gGameEngine->GetDialogManager();
+    UIDialogWindow& question = TradeHud()->GetDialogWindow();
+    const bool questionUp = dialogs.GetNumDialog() > 0 && dialogs.PeekTopDialog().party == TradeManager::kDialogParty;
+    if (const uint32_t asker = trade->GetPendingRequest(); asker != 0) {
+        Once("trade-host-asked " + NetPeerHex(asker));
+        if (questionUp && question.IsDialogShown() && !questionSeen) {
+            questionSeen = true;
+            yesWasAt = TradeMiddle(question.GetYesButton());
+            line("trade-question shown");
+        }
+        return;
+    }
+    if (!questionSeen || questionUp || clickedWhereYesWas || !HandIdle())
+        return;
+    line("trade-question gone");
+    // A late answer: the click lands where the question no longer is.
+    clickedWhereYesWas = true;
+    Click(yesWasAt);
+    line("trade-host-clicks where yes was");
 }
 
 void NetPeerTradeWindow::DriveHost()
@@ -359,6 +386,8 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
         controller->GetInventoryCtrl().AddSack())
         line("trade-sack-added");
 
+    if (withdrawn)
+        return PlayClientWithdrawn(passFor);
     const uint32_t partnerId = partner->GetObjectId();
     trade->HandleInitiateTradeOutbound(partnerId, true);
     line("trade-asked " + NetPeerHex(partnerId));
@@ -457,6 +486,31 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
     // The server's word on both heroes settles before the client leaves.
     passFor(milliseconds(3000), [] { return false; });
     line("trade-client-done");
+    return true;
+}
+
+bool NetPeerTradeWindow::PlayClientWithdrawn(const PassFor& passFor)
+{
+    TradeManager* trade = gGameEngine->GetTradeManager();
+    UITradeWindow* window = Window();
+    const uint32_t partnerId = TradeHostHero()->GetObjectId();
+    const uint32_t heroId = gGameEngine->GetMainPlayer()->GetObjectId();
+    const auto heroHere = [heroId] { return ObjectManager::Get()->GetObject<Player>(heroId) != nullptr; };
+    trade->HandleInitiateTradeOutbound(partnerId, true);
+    line("trade-asked " + NetPeerHex(partnerId));
+    // Time for the host's question to come up; the host never answers it.
+    passFor(milliseconds(6000), [&] { return !heroHere() || trade->GetIsTradeActive(); });
+    if (!heroHere() || trade->GetIsTradeActive()) {
+        line("trade-failed the request was answered");
+        return false;
+    }
+    trade->HandleCancelTradeOutbound(partnerId);
+    line("trade-withdrawn");
+    // Time for the host to take the question down and click where it was.
+    passFor(milliseconds(6000), [&] { return !heroHere() || trade->GetIsTradeActive() || window->IsVisible(); });
+    if (!heroHere())
+        return false;
+    line(std::string("trade-client-done ") + (trade->GetIsTradeActive() || window->IsVisible() ? "trading" : "idle"));
     return true;
 }
 

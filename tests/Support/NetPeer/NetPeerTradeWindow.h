@@ -24,6 +24,10 @@ class UITradeWindow;
 // host has accepted, accepts too. The host accepts when its window shows the ring and the whole
 // amount. Each pass both write what they see as "trade-..." lines: the window shown or hidden,
 // both offers as the window holds them, each hero's money and rings.
+//
+// Withdrawn: the client asks and, the host leaving the question unanswered, takes its request
+// back a few seconds later. The host notes the question drawn and gone, then clicks where its
+// Yes button was; nothing may open on either side.
 class NetPeerTradeWindow
 {
 public:
@@ -37,7 +41,10 @@ public:
     static constexpr unsigned kPurse = 1000;
     static constexpr unsigned kOfferedGold = 250;
 
-    NetPeerTradeWindow(Line line, bool host) : line(std::move(line)), host(host) {}
+    NetPeerTradeWindow(Line line, bool host, bool withdrawn = false)
+        : line(std::move(line)), host(host), withdrawn(withdrawn)
+    {
+    }
 
     // Each pass, on both peers; on the host also its player's part.
     void Observe();
@@ -47,6 +54,8 @@ public:
 private:
     void Once(const std::string& text);
     void DriveHost();
+    void DriveHostWithdrawn();
+    bool PlayClientWithdrawn(const PassFor& passFor);
     // The hand: one queued SDL event goes in each pass, so a press and its release come in
     // different frames, as a player's do.
     void Click(const Vec2& at);
@@ -57,12 +66,17 @@ private:
 
     Line line;
     bool host;
+    bool withdrawn;
     std::deque<SDL_Event> hand;
     std::set<std::string> written;
     bool gifted = false;
     std::chrono::steady_clock::time_point lastAnswer{};
     std::chrono::steady_clock::time_point lastAccept{};
     bool wasShown = false;
+    // Where the question's Yes button was drawn, once it was.
+    bool questionSeen = false;
+    Vec2 yesWasAt;
+    bool clickedWhereYesWas = false;
 };
 
 } // namespace GAME

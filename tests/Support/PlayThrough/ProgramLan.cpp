@@ -42,9 +42,6 @@ constexpr int kLanGemSize = 14;
 constexpr int kLanListRowX = 200;
 constexpr int kLanListFirstRowY = 60 + 24 + 9;
 
-// The bar over the top of the view naming the foe under the pointer.
-constexpr int kLanTargetBarRows = 70;
-
 bool IsLanWhiteText(const ScreenRgb& p)
 {
     return p.red >= 215 && p.green >= 215 && p.blue >= 215;
@@ -272,61 +269,7 @@ std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds)
 
 std::vector<ColourPatch> TunicPatches(const XwdScreen& screen, const ProgramWindow& window, int minimumPixels)
 {
-    constexpr int kCell = 8;
-    const int columns = window.width / kCell;
-    const int rows = window.height / kCell;
-    std::vector<int> counts(static_cast<size_t>(columns * rows), 0);
-    std::vector<double> sumX(counts.size(), 0.0);
-    std::vector<double> sumY(counts.size(), 0.0);
-    for (int y = kLanTargetBarRows; y < rows * kCell; ++y)
-        for (int x = 0; x < columns * kCell; ++x) {
-            if (IsUnderTheHud(x, y, window.width, window.height) || window.x + x >= screen.width ||
-                window.y + y >= screen.height)
-                continue;
-            if (!IsTunicBlue(PixelAt(screen, window.x + x, window.y + y)))
-                continue;
-            const size_t cell = static_cast<size_t>((y / kCell) * columns + x / kCell);
-            ++counts[cell];
-            sumX[cell] += x;
-            sumY[cell] += y;
-        }
-    std::vector<ColourPatch> patches;
-    std::vector<int> stack;
-    for (int start = 0; start < columns * rows; ++start) {
-        if (counts[static_cast<size_t>(start)] == 0)
-            continue;
-        ColourPatch patch;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const int cell = stack.back();
-            stack.pop_back();
-            int& count = counts[static_cast<size_t>(cell)];
-            if (count == 0)
-                continue;
-            patch.pixels += count;
-            patch.x += sumX[static_cast<size_t>(cell)];
-            patch.y += sumY[static_cast<size_t>(cell)];
-            count = 0;
-            const int cx = cell % columns;
-            const int cy = cell / columns;
-            // Cells one apart still join: a sword or a belt may cross a tunic.
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const int nx = cx + dx;
-                    const int ny = cy + dy;
-                    if (nx >= 0 && ny >= 0 && nx < columns && ny < rows && counts[static_cast<size_t>(ny * columns + nx)] > 0)
-                        stack.push_back(ny * columns + nx);
-                }
-        }
-        if (patch.pixels >= minimumPixels) {
-            patch.x /= patch.pixels;
-            patch.y /= patch.pixels;
-            patches.push_back(patch);
-        }
-    }
-    std::sort(patches.begin(), patches.end(),
-              [](const ColourPatch& a, const ColourPatch& b) { return a.pixels > b.pixels; });
-    return patches;
+    return ViewPatches(screen, window, &IsTunicBlue, minimumPixels, false);
 }
 
 LanWorldLook LookAtLanWorld(ProgramHand& hand)

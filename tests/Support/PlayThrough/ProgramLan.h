@@ -90,13 +90,7 @@ std::string ClickNext(ProgramHand& hand);
 // game chosen), then Next. Empty when Next was pressed.
 std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds);
 
-// A patch of one colour on the view (outside the HUD), in 8-pixel cells joined where they touch.
-struct ColourPatch
-{
-    int pixels = 0;
-    double x = 0.0;
-    double y = 0.0;
-};
+using ColourPatch = ViewPatch;
 // The tunic-blue patches of the view, largest first; those of fewer than `minimumPixels` left
 // out.
 std::vector<ColourPatch> TunicPatches(const XwdScreen& screen, const ProgramWindow& window, int minimumPixels);

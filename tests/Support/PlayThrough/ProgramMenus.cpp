@@ -51,6 +51,69 @@ bool IsUnderTheHud(int x, int y, int width, int height)
     return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
 }
 
+std::vector<ViewPatch> ViewPatches(const XwdScreen& screen, const ProgramWindow& window,
+                                   bool (*test)(const ScreenRgb&), int minimumPixels, bool leaveCompass)
+{
+    constexpr int kCell = 8;
+    // The bar naming the foe under the pointer, over the top of the view.
+    constexpr int kTargetBarRows = 70;
+    const int columns = window.width / kCell;
+    const int rows = window.height / kCell;
+    std::vector<int> counts(static_cast<size_t>(columns * rows), 0);
+    std::vector<double> sumX(counts.size(), 0.0);
+    std::vector<double> sumY(counts.size(), 0.0);
+    for (int y = kTargetBarRows; y < rows * kCell; ++y)
+        for (int x = 0; x < columns * kCell; ++x) {
+            if (IsUnderTheHud(x, y, window.width, window.height) ||
+                (leaveCompass && x > window.width - 140 && y < 140) || window.x + x >= screen.width ||
+                window.y + y >= screen.height)
+                continue;
+            if (!test(PixelAt(screen, window.x + x, window.y + y)))
+                continue;
+            const size_t cell = static_cast<size_t>((y / kCell) * columns + x / kCell);
+            ++counts[cell];
+            sumX[cell] += x;
+            sumY[cell] += y;
+        }
+    std::vector<ViewPatch> patches;
+    std::vector<int> stack;
+    for (int start = 0; start < columns * rows; ++start) {
+        if (counts[static_cast<size_t>(start)] == 0)
+            continue;
+        ViewPatch patch;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            int& count = counts[static_cast<size_t>(cell)];
+            if (count == 0)
+                continue;
+            patch.pixels += count;
+            patch.x += sumX[static_cast<size_t>(cell)];
+            patch.y += sumY[static_cast<size_t>(cell)];
+            count = 0;
+            const int cx = cell % columns;
+            const int cy = cell / columns;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int nx = cx + dx;
+                    const int ny = cy + dy;
+                    if (nx >= 0 && ny >= 0 && nx < columns && ny < rows &&
+                        counts[static_cast<size_t>(ny * columns + nx)] > 0)
+                        stack.push_back(ny * columns + nx);
+                }
+        }
+        if (patch.pixels < minimumPixels)
+            continue;
+        patch.x /= patch.pixels;
+        patch.y /= patch.pixels;
+        patches.push_back(patch);
+    }
+    std::sort(patches.begin(), patches.end(),
+              [](const ViewPatch& a, const ViewPatch& b) { return a.pixels > b.pixels; });
+    return patches;
+}
+
 bool IsInGameButtonFace(const ScreenRgb& p)
 {
     return std::abs(p.red - 0x4A) <= 8 && std::abs(p.green - 0x3C) <= 8 && std::abs(p.blue - 0x24) <= 8;

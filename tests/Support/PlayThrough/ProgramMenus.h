@@ -30,6 +30,20 @@ bool IsLifeEmptied(const ScreenRgb& p);
 // the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
 bool IsUnderTheHud(int x, int y, int width, int height);
 
+// A patch of one colour on the view: its pixels and their middle (window pixels).
+struct ViewPatch
+{
+    int pixels = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+// The patches of the view's pixels that pass `test`, below the bar naming the foe at the top of
+// the view and outside the HUD (and the compass's corner when `leaveCompass`), in 8-pixel cells
+// joined up to two cells apart (a sash, a belt or a sword across a figure leaves a gap), largest
+// first; those of fewer than `minimumPixels` left out.
+std::vector<ViewPatch> ViewPatches(const XwdScreen& screen, const ProgramWindow& window,
+                                   bool (*test)(const ScreenRgb&), int minimumPixels, bool leaveCompass);
+
 // The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
 // buttons (160 by 32): Save at (40, 82), Exit at (40, 124); the message box (360 by 190, in the
 // middle): OK at (140, 140), Yes at (60, 140), 80 by 28.

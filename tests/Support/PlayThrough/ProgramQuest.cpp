@@ -95,6 +95,44 @@ QuestOffset QuestGroundUnder(const QuestWindowPoint& point, double height)
     return {camera.eye.x + ray.x * s, height, camera.eye.z + ray.z * s};
 }
 
+bool QuestHeroFromTheTrader(const XwdScreen& screen, const ProgramWindow& window, QuestOffset& fromTrader)
+{
+    constexpr double kPixelsAUnit = 1.9;
+    int purse = 0;
+    int hero = 0;
+    double purseX = 0.0;
+    double purseY = 0.0;
+    double heroX = 0.0;
+    double heroY = 0.0;
+    for (int y = 0; y < 170; ++y)
+        for (int x = window.width - 170; x < window.width; ++x) {
+            const ScreenRgb p = PixelAt(screen, window.x + x, window.y + y);
+            if (p.red > 190 && p.green >= 160 && p.green <= 215 && p.blue < 60) {
+                ++purse;
+                purseX += x;
+                purseY += y;
+            } else if (p.red > 190 && p.green > 180 && p.blue > 70 && p.blue < 130) {
+                ++hero;
+                heroX += x;
+                heroY += y;
+            }
+        }
+    if (purse < 60)
+        return false;
+    // The hero's icon pulses; where it cannot be told, the compass's middle as it shows it.
+    const double middleX = hero >= 60 ? heroX / hero : 963.5;
+    const double middleY = hero >= 60 ? heroY / hero : 59.4;
+    const double across = (purseX / purse - middleX) / kPixelsAUnit;
+    const double down = (purseY / purse - middleY) / kPixelsAUnit;
+    // Turned back by the view's yaw: east runs right and down, south left and down.
+    const double cy = std::cos(kQuestCameraYaw);
+    const double sy = std::sin(kQuestCameraYaw);
+    const double east = cy * across + sy * down;
+    const double south = -sy * across + cy * down;
+    fromTrader = {-east, 0.0, -south};
+    return true;
+}
+
 bool IsKeeperRobe(const ScreenRgb& p)
 {
     return p.green > 35 && p.green < 200 && p.green * 100 > p.red * 165 && p.green * 100 > p.blue * 200;
@@ -129,6 +167,12 @@ QuestPatch QuestPatchAround(const XwdScreen& screen, const ProgramWindow& window
         patch.y /= patch.pixels;
     }
     return patch;
+}
+
+std::vector<QuestPatch> QuestPatchesOf(const XwdScreen& screen, const ProgramWindow& window,
+                                       bool (*test)(const ScreenRgb&), int minimumPixels)
+{
+    return ViewPatches(screen, window, test, minimumPixels, true);
 }
 
 int QuestFoeLifeShown(const XwdScreen& screen, const ProgramWindow& window)
@@ -176,13 +220,16 @@ bool QuestLookWhenStill(ProgramHand& hand, XwdScreen& screen, int seconds)
     });
 }
 
-int QuestDarkenedRows(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window)
+namespace {
+
+int QuestDarkenedRowsBetween(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window, int left,
+                             int right, int minimum)
 {
     int rows = 0;
     // Below the bar naming what the pointer is on (a dark plate along the top).
     for (int y = 32; y < static_cast<int>(kQuestViewHeight / 2); ++y) {
         int darkened = 0;
-        for (int x = 0; x < window.width; ++x) {
+        for (int x = std::max(left, 0); x < std::min(right, window.width); ++x) {
             if (x > window.width - 140 && y < 140)
                 continue;
             const ScreenRgb p = PixelAt(before, window.x + x, window.y + y);
@@ -192,9 +239,23 @@ int QuestDarkenedRows(const XwdScreen& before, const XwdScreen& now, const Progr
                             ? 1
                             : 0;
         }
-        rows += darkened >= 150 ? 1 : 0;
+        rows += darkened >= minimum ? 1 : 0;
     }
     return rows;
+}
+
+} // namespace
+
+int QuestDarkenedRows(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window)
+{
+    return QuestDarkenedRowsBetween(before, now, window, 0, window.width, 150);
+}
+
+int QuestDarkenedRowsOver(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window,
+                          double centreX)
+{
+    return QuestDarkenedRowsBetween(before, now, window, static_cast<int>(centreX) - 160,
+                                    static_cast<int>(centreX) + 160, 70);
 }
 
 bool IsJournalBox(const ScreenRgb& p)
@@ -207,9 +268,50 @@ bool IsMarkerDone(const ScreenRgb& p)
     return QuestIsNear(p, 0x60, 0xA0, 0x40, 24);
 }
 
+bool IsLogMapMeadow(const ScreenRgb& p)
+{
+    return QuestIsNear(p, 0x4E, 0x6B, 0x2E, 16);
+}
+
 bool IsJournalTick(const ScreenRgb& p)
 {
     return QuestIsNear(p, 0x3F, 0xA3, 0x4D, 24);
+}
+
+QuestEntryLetters ReadQuestEntryLetters(const XwdScreen& screen, const ProgramWindow& window)
+{
+    QuestEntryLetters letters;
+    letters.lit.reserve(static_cast<size_t>(QuestWindowLayout::kEntryWidth * QuestWindowLayout::kEntryHeight));
+    for (int y = QuestWindowLayout::kEntryY; y < QuestWindowLayout::kEntryY + QuestWindowLayout::kEntryHeight; ++y)
+        for (int x = QuestWindowLayout::kEntryX; x < QuestWindowLayout::kEntryX + QuestWindowLayout::kEntryWidth;
+             ++x) {
+            const ScreenRgb p = PixelAt(screen, window.x + x, window.y + y);
+            const bool lit = p.red > 140 && p.green > 140 && p.blue > 120;
+            letters.lit.push_back(lit);
+            letters.pixels += lit ? 1 : 0;
+        }
+    return letters;
+}
+
+int QuestEntryLettersChanged(const QuestEntryLetters& a, const QuestEntryLetters& b)
+{
+    if (a.lit.size() != b.lit.size())
+        return static_cast<int>(std::max(a.lit.size(), b.lit.size()));
+    int changed = 0;
+    for (size_t i = 0; i < a.lit.size(); ++i)
+        changed += a.lit[i] != b.lit[i] ? 1 : 0;
+    return changed;
+}
+
+bool QuestSeenWithin(int seconds, const std::function<bool()>& lookHolds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (lookHolds())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 QuestSave ReadQuestSave(const fs::path& heroFolder)

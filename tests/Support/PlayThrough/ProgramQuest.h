@@ -5,6 +5,7 @@
 // journal opened by its key, and what the quest save holds, read by the program's own reader.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,22 +40,29 @@ QuestOffset QuestGroundUnder(const QuestWindowPoint& point, double height);
 // green above 1.65 times red and twice blue. The meadow's greens, as lit, have more red.
 bool IsKeeperRobe(const ScreenRgb& p);
 
+// The compass in the window's top-right corner maps the ground round the hero, turned as the
+// view is, the hero's icon (pulsing E0D060) in its middle. The trader's icon there, a gold purse
+// (E0C020) nothing else of the demo shows, gives where the hero stands: its offset from the
+// trader, x east and z south (1.9 compass pixels a unit). False when the trader's icon is not on
+// the compass (more than about 28 units away).
+bool QuestHeroFromTheTrader(const XwdScreen& screen, const ProgramWindow& window, QuestOffset& fromTrader);
+
 // The satyr chief's rust belt (802020) on its ash-grey hide, as lit (about 501010): red far
 // above green and blue alike. The satyr's crimson has blue well above green; the HUD's life red is
 // brighter (and under the HUD).
 bool IsChiefBelt(const ScreenRgb& p);
 
-// A patch of one colour in the view.
-struct QuestPatch
-{
-    int pixels = 0;
-    double x = 0.0;
-    double y = 0.0;
-};
+using QuestPatch = ViewPatch;
 // The pixels of the view (outside the HUD and the bar at its top) that pass `test` within
 // `reach` of a window point, and their middle.
 QuestPatch QuestPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
                             bool (*test)(const ScreenRgb&));
+
+// The patches of one colour in the view (outside the HUD, the bar at its top and the compass's
+// corner), in 8-pixel cells joined where they touch (a cell apart still joins), largest first;
+// those of fewer than `minimumPixels` left out. Figures of one look apart stay apart.
+std::vector<QuestPatch> QuestPatchesOf(const XwdScreen& screen, const ProgramWindow& window,
+                                       bool (*test)(const ScreenRgb&), int minimumPixels);
 
 // The bar over the top of the view naming the foe under the pointer shows its life in the HUD's
 // life red: the pixels of it.
@@ -75,6 +83,11 @@ bool QuestLookWhenStill(ProgramHand& hand, XwdScreen& screen, int seconds);
 // are not that far apart, and its edges run aslant. The plate naming what the pointer is on,
 // along the top 32 rows, is left out.
 int QuestDarkenedRows(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window);
+// The same for a box of one short line (as narrow as its words, a dozen rows tall), which the
+// rows above miss: rows of the view's upper half with 70 pixels or more darkened within 160
+// pixels of the speaker's window column `centreX`, over which the box is centred.
+int QuestDarkenedRowsOver(const XwdScreen& before, const XwdScreen& now, const ProgramWindow& window,
+                          double centreX);
 
 // The quest window (data/demo's layout: at (40, 60) of the window, 560 by 440, framed in the
 // in-game windows' gold). Its log's map
@@ -89,6 +102,12 @@ struct QuestWindowLayout
     static constexpr int kMarkerX = kX + 20 + 120;
     static constexpr int kMarkerY = kY + 70 + 140;
     static constexpr int kMarkerSize = 16;
+    // The log's map of the vale (at (20, 70), 240 by 300): meadow green (4E6B2E as drawn) but for
+    // its pond and pen.
+    static constexpr int kMapX = kX + 20;
+    static constexpr int kMapY = kY + 70;
+    static constexpr int kMapWidth = 240;
+    static constexpr int kMapHeight = 300;
     // The middle of the journal tab's button (at (150, 36), 120 by 24).
     static constexpr int kJournalTabX = kX + 150 + 60;
     static constexpr int kJournalTabY = kY + 36 + 12;
@@ -97,10 +116,34 @@ struct QuestWindowLayout
     static constexpr int kTreeY = kY + 70;
     static constexpr int kTreeWidth = 220;
     static constexpr int kTreeHeight = 320;
+    // The journal's entry page beside the tree (at (260, 70), its text 255 wide), which shows the
+    // chosen entry's title and text.
+    static constexpr int kEntryX = kX + 260;
+    static constexpr int kEntryY = kY + 70;
+    static constexpr int kEntryWidth = 255;
+    static constexpr int kEntryHeight = 320;
 };
 bool IsMarkerDone(const ScreenRgb& p);
+bool IsLogMapMeadow(const ScreenRgb& p);
 bool IsJournalBox(const ScreenRgb& p);
 bool IsJournalTick(const ScreenRgb& p);
+
+// The journal's entry page as drawn: its light letters (pale on the window's dark parchment,
+// which lets the world through at a sixteenth only), row by row. The entry's text changes as the
+// errand goes on (its first step, the chief slain, the reward): the letters then differ.
+struct QuestEntryLetters
+{
+    std::vector<bool> lit;
+    int pixels = 0;
+};
+QuestEntryLetters ReadQuestEntryLetters(const XwdScreen& screen, const ProgramWindow& window);
+// The pixels lit in one of two readings of the page and not in the other: a few where the world
+// behind shows through the letters' soft edges, hundreds for another text.
+int QuestEntryLettersChanged(const QuestEntryLetters& a, const QuestEntryLetters& b);
+
+// Looks again and again, as fast as the screen is read, until `lookHolds` holds once (true) or
+// the time runs out (false): for what shows for a moment only (the keeper's words).
+bool QuestSeenWithin(int seconds, const std::function<bool()>& lookHolds);
 
 // What the hero's quest save in the demo world (first difficulty) holds, read by the program's
 // own property reader: the hero's tokens and, from the quest repository's file, the steps of

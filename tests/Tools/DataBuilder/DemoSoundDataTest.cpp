@@ -91,7 +91,7 @@ TEST_F(DemoSoundDataTest, TheSoundsAreAnMp3DroneAPcmBedAndAnAdpcmChirp)
         const char* name;
         uint16_t format;
         uint32_t minBytes;
-    } waves[] = {{"Sounds/Ambience/DemoBed.wav", 1, 22050 * 4 * 2}, {"Sounds/Ambience/DemoChirp.wav", 0x11, 1000},
+    } waves[] = {{"Sounds/Ambience/DemoBed.wav", 1, 44100 * 4 * 2}, {"Sounds/Ambience/DemoChirp.wav", 0x11, 1000},
                  {"Sounds/Skills/StormCrack.wav", 0x11, 1000}};
     for (const auto& wave : waves) {
         const std::vector<uint8_t> bytes = Read(wave.name);
@@ -100,7 +100,8 @@ TEST_F(DemoSoundDataTest, TheSoundsAreAnMp3DroneAPcmBedAndAnAdpcmChirp)
         EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVE", 4), 0) << wave.name;
         EXPECT_EQ(Half(bytes, 20), wave.format) << wave.name;
         EXPECT_EQ(Half(bytes, 22), 1) << wave.name << ": one channel";
-        EXPECT_EQ(Word(bytes, 24), 22050u) << wave.name;
+        // The rate every sound is played at: another would play off speed.
+        EXPECT_EQ(Word(bytes, 24), 44100u) << wave.name;
         EXPECT_GE(bytes.size(), wave.minBytes) << wave.name;
     }
 }
@@ -129,7 +130,7 @@ TEST_F(DemoSoundDataTest, TheKeepersLinesAreVoicedAndAudible)
         EXPECT_EQ(Half(bytes, 20), 0x11) << sound;
         EXPECT_EQ(Half(bytes, 22), 1) << sound;
         const uint32_t rate = Word(bytes, 24);
-        ASSERT_EQ(rate, 22050u) << sound;
+        ASSERT_EQ(rate, 44100u) << sound << ": a voice heard at another speed than written";
         // IMA ADPCM keeps four bits a sample (plus a small header a block).
         const double seconds = (bytes.size() - 60) * 2.0 / rate;
         EXPECT_GE(seconds, line.minSeconds * 0.95) << sound;

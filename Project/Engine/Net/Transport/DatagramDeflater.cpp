@@ -1,5 +1,7 @@
 #include "Engine/Net/Transport/DatagramDeflater.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -70,41 +72,18 @@ uint32_t Load32(const uint8_t* bytes)
 
 uint32_t Hash(uint32_t fourBytes) { return (fourBytes * 2654435761u) >> (32 - kHashBits); }
 
+// libdeflate sums the check with vector instructions, several times faster than a byte loop.
 uint32_t Adler32(const uint8_t* bytes, size_t length)
 {
-    // 5552 bytes is the most that can be summed before the second sum could pass 32 bits.
-    constexpr uint32_t kModulus = 65521;
-    uint32_t a = 1;
-    uint32_t b = 0;
-    while (length > 0)
-    {
-        const size_t chunk = std::min<size_t>(length, 5552);
-        size_t i = 0;
-        // Eight bytes a step: the second sum gains eight times the first plus each byte
-        // weighted by the steps left after it.
-        for (; i + 8 <= chunk; i += 8)
-        {
-            const uint8_t* p = bytes + i;
-            b += 8 * a + 8u * p[0] + 7u * p[1] + 6u * p[2] + 5u * p[3] + 4u * p[4] + 3u * p[5] + 2u * p[6] + p[7];
-            a += 0u + p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + p[6] + p[7];
-        }
-        for (; i < chunk; ++i)
-        {
-            a += bytes[i];
-            b += a;
-        }
-        a %= kModulus;
-        b %= kModulus;
-        bytes += chunk;
-        length -= chunk;
-    }
-    return (b << 16) | a;
+    return libdeflate_adler32(1, bytes, length);
 }
 
 constexpr int kSymbolBits = 9;
 constexpr uint32_t kSymbolMask = (1u << kSymbolBits) - 1;
 // Frequencies below this are sorted by counting; the rest by comparison.
 constexpr int kSortBuckets = 256;
+// At most this many used symbols are sorted by comparison alone.
+constexpr int kDirectSortLimit = 32;
 
 // Code lengths of at most `limit` bits for the symbols' frequencies, 0 for an unused symbol.
 // At least two symbols must be used, so that the code is complete (what inflaters ask of it).
@@ -132,18 +111,28 @@ void BuildLengths(const uint32_t* frequencies, int count, int limit, uint8_t* le
             lengths[words[0] & kSymbolMask] = 1;
         return;
     }
-    std::array<uint16_t, kSortBuckets + 1> starts{};
-    for (int i = 0; i < n; ++i)
-        ++starts[std::min<uint32_t>(words[static_cast<size_t>(i)] >> kSymbolBits, kSortBuckets - 1) + 1];
-    for (int bucket = 1; bucket <= kSortBuckets; ++bucket)
-        starts[static_cast<size_t>(bucket)] += starts[static_cast<size_t>(bucket - 1)];
-    const int lastBucketStart = starts[kSortBuckets - 1];
-    for (int i = 0; i < n; ++i)
+    if (n <= kDirectSortLimit)
     {
-        const uint32_t word = words[static_cast<size_t>(i)];
-        used[starts[std::min<uint32_t>(word >> kSymbolBits, kSortBuckets - 1)]++] = word;
+        // Few symbols (the distance code, the precode, a short datagram's literals): sorting
+        // them outright is cheaper than passing over every bucket.
+        std::copy(words.begin(), words.begin() + n, used.begin());
+        std::sort(used.begin(), used.begin() + n);
     }
-    std::sort(used.begin() + lastBucketStart, used.begin() + n);
+    else
+    {
+        std::array<uint16_t, kSortBuckets + 1> starts{};
+        for (int i = 0; i < n; ++i)
+            ++starts[std::min<uint32_t>(words[static_cast<size_t>(i)] >> kSymbolBits, kSortBuckets - 1) + 1];
+        for (int bucket = 1; bucket <= kSortBuckets; ++bucket)
+            starts[static_cast<size_t>(bucket)] += starts[static_cast<size_t>(bucket - 1)];
+        const int lastBucketStart = starts[kSortBuckets - 1];
+        for (int i = 0; i < n; ++i)
+        {
+            const uint32_t word = words[static_cast<size_t>(i)];
+            used[starts[std::min<uint32_t>(word >> kSymbolBits, kSortBuckets - 1)]++] = word;
+        }
+        std::sort(used.begin() + lastBucketStart, used.begin() + n);
+    }
 
     // Minimum-redundancy lengths in place (Moffat and Katajainen): the sorted weights become
     // parent pointers, then internal depths, then leaf depths, longest first.
@@ -423,6 +412,43 @@ const FixedCode& Fixed()
     return code;
 }
 
+// The bytes of `length` input bytes as stored blocks, each block's header included.
+size_t StoredBlockBytes(size_t length)
+{
+    return length + 5 * std::max<size_t>(1, (length + kMaxStoredBlock - 1) / kMaxStoredBlock);
+}
+
+void WriteStored(BitWriter& writer, const uint8_t* in, size_t length)
+{
+    const size_t blocks = std::max<size_t>(1, (length + kMaxStoredBlock - 1) / kMaxStoredBlock);
+    size_t done = 0;
+    for (size_t block = 0; block < blocks; ++block)
+    {
+        const size_t size = std::min(kMaxStoredBlock, length - done);
+        writer.Put(block + 1 == blocks ? 1 : 0, 3);
+        writer.Align();
+        writer.Put(static_cast<uint32_t>(size) | (static_cast<uint32_t>(~size & 0xFFFF) << 16), 32);
+        if (size != 0)
+            writer.PutBytes(in + done, size);
+        done += size;
+    }
+}
+
+// The zlib header: a 32 KiB window, no dictionary, the fastest compression level's mark.
+void WriteHeader(BitWriter& writer)
+{
+    writer.Put(0x78, 8);
+    writer.Put(0x01, 8);
+}
+
+void WriteCheck(BitWriter& writer, const uint8_t* in, size_t length)
+{
+    const uint32_t check = Adler32(in, length);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        writer.Put((check >> shift) & 0xFF, 8);
+    writer.Align();
+}
+
 } // namespace
 
 struct DatagramDeflater::State
@@ -580,8 +606,7 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
         dynamicBits += static_cast<uint64_t>(s.distanceFrequencies[symbol]) * distanceLengths[symbol];
         fixedBits += static_cast<uint64_t>(s.distanceFrequencies[symbol]) * fixed.distanceLengths[symbol];
     }
-    const size_t storedBlocks = std::max<size_t>(1, (length + kMaxStoredBlock - 1) / kMaxStoredBlock);
-    const size_t storedBytes = length + 5 * storedBlocks;
+    const size_t storedBytes = StoredBlockBytes(length);
     const size_t dynamicBytes = static_cast<size_t>((dynamicBits + 7) / 8);
     const size_t fixedBytes = static_cast<size_t>((fixedBits + 7) / 8);
     const size_t blockBytes = std::min({storedBytes, dynamicBytes, fixedBytes});
@@ -591,23 +616,9 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
         return 0;
 
     BitWriter writer(out);
-    // A 32 KiB window, no dictionary, the fastest compression level's mark.
-    writer.Put(0x78, 8);
-    writer.Put(0x01, 8);
+    WriteHeader(writer);
     if (blockBytes == storedBytes)
-    {
-        size_t done = 0;
-        for (size_t block = 0; block < storedBlocks; ++block)
-        {
-            const size_t size = std::min(kMaxStoredBlock, length - done);
-            writer.Put(block + 1 == storedBlocks ? 1 : 0, 3);
-            writer.Align();
-            writer.Put(static_cast<uint32_t>(size) | (static_cast<uint32_t>(~size & 0xFFFF) << 16), 32);
-            if (size != 0)
-                writer.PutBytes(in + done, size);
-            done += size;
-        }
-    }
+        WriteStored(writer, in, length);
     else
     {
         const bool dynamic = blockBytes == dynamicBytes;
@@ -655,10 +666,19 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
         writer.Put(litLenCode[kEndOfBlock], litLenLength[kEndOfBlock]);
         writer.Align();
     }
-    const uint32_t check = Adler32(in, length);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        writer.Put((check >> shift) & 0xFF, 8);
-    writer.Align();
+    WriteCheck(writer, in, length);
+    return writer.Written();
+}
+
+size_t DatagramDeflater::Store(const uint8_t* in, size_t length, uint8_t* out, size_t capacity)
+{
+    if (length > kMaxInput || (in == nullptr && length != 0) || out == nullptr ||
+        2 + StoredBlockBytes(length) + 4 > capacity)
+        return 0;
+    BitWriter writer(out);
+    WriteHeader(writer);
+    WriteStored(writer, in, length);
+    WriteCheck(writer, in, length);
     return writer.Written();
 }
 

@@ -29,6 +29,8 @@ public:
     // The stream's length in `out`, or 0 when the input is larger than kMaxInput or the stream
     // would not fit `capacity` bytes (nothing useful is then left in `out`).
     size_t Compress(const uint8_t* in, size_t length, uint8_t* out, size_t capacity);
+    // The same stream with the bytes stored as they are (no search, no codes), on the same terms.
+    static size_t Store(const uint8_t* in, size_t length, uint8_t* out, size_t capacity);
 
     // Lengths of a complete prefix code of at most `limit` bits for the frequencies (0 for an
     // unused symbol; at least two must be used), as the stream's codes are built.

@@ -3,6 +3,7 @@
 #include <openssl/sha.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -46,17 +47,19 @@ public:
     bool IsValid() const { return valid; }
 
     // The digest of `size` bytes into `digest` (kDigestSize bytes); false when it could not be
-    // made. Each call is independent of the ones before it.
+    // made. Each call is independent of the ones before it. The blocks are fed to the block
+    // function directly, padding included: the library's buffered update and final step copy
+    // and wipe their buffers, about a tenth of a game packet's signature.
     bool Digest(const unsigned char* bytes, size_t size, unsigned char* digest) const
     {
         if (!valid || bytes == nullptr || digest == nullptr)
             return false;
         unsigned char innerDigest[kDigestSize];
         SHA_CTX state = inner;
-        if (SHA1_Update(&state, bytes, size) != 1 || SHA1_Final(innerDigest, &state) != 1)
-            return false;
+        HashWithPadding(state, bytes, size, innerDigest);
         state = outer;
-        return SHA1_Update(&state, innerDigest, kDigestSize) == 1 && SHA1_Final(digest, &state) == 1;
+        HashWithPadding(state, innerDigest, kDigestSize, digest);
+        return true;
     }
 
 private:
@@ -68,6 +71,31 @@ private:
         for (size_t i = 0; i < kBlockSize; ++i)
             block[i] = static_cast<unsigned char>(key[i] ^ pad);
         return SHA1_Init(&state) == 1 && SHA1_Update(&state, block, kBlockSize) == 1;
+    }
+
+    // Hashes `size` bytes after the one block already in `state` and writes the digest.
+    static void HashWithPadding(SHA_CTX& state, const unsigned char* bytes, size_t size, unsigned char* digest)
+    {
+        const size_t whole = size - size % kBlockSize;
+        for (size_t at = 0; at < whole; at += kBlockSize)
+            SHA1_Transform(&state, bytes + at);
+        // The rest, the end mark and the length in bits (the key's block included), big-endian,
+        // in one block or two.
+        unsigned char tail[2 * kBlockSize] = {};
+        const size_t rest = size - whole;
+        if (rest != 0)
+            std::memcpy(tail, bytes + whole, rest);
+        tail[rest] = 0x80;
+        const size_t tailSize = rest + 9 <= kBlockSize ? kBlockSize : 2 * kBlockSize;
+        const uint64_t bits = (static_cast<uint64_t>(size) + kBlockSize) * 8;
+        for (int i = 0; i < 8; ++i)
+            tail[tailSize - 1 - static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+        for (size_t at = 0; at < tailSize; at += kBlockSize)
+            SHA1_Transform(&state, tail + at);
+        const unsigned words[5] = {state.h0, state.h1, state.h2, state.h3, state.h4};
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 4; ++j)
+                digest[4 * i + j] = static_cast<unsigned char>(words[i] >> (24 - 8 * j));
     }
 
     SHA_CTX inner{};

@@ -165,9 +165,11 @@ const char* Socket::Compress(const char* data, unsigned long& length)
     if (data == nullptr || length > SEND_QUEUE_SIZE)
         return nullptr;
     // 0: the stream does not fit the work buffer.
-    const size_t written = zlibStreams->compressor.Compress(reinterpret_cast<const uint8_t*>(data), length,
-                                                            reinterpret_cast<uint8_t*>(workBuffer.get()),
-                                                            SEND_QUEUE_SIZE);
+    const auto* in = reinterpret_cast<const uint8_t*>(data);
+    auto* out = reinterpret_cast<uint8_t*>(workBuffer.get());
+    const size_t written = length < kSmallestDeflatedDatagram
+                               ? DatagramDeflater::Store(in, length, out, SEND_QUEUE_SIZE)
+                               : zlibStreams->compressor.Compress(in, length, out, SEND_QUEUE_SIZE);
     if (written == 0)
         return nullptr;
     length = static_cast<unsigned long>(written);

@@ -58,6 +58,11 @@ public:
     // The next received packet, or null; the caller owns it.
     virtual NetPacket* GetPacket();
 
+    // Datagrams shorter than this are stored in their stream, not deflated: deflating saves them
+    // a few bytes (next to the 28 of the IP and UDP headers) for as much work as a full datagram's
+    // codes take.
+    static constexpr unsigned kSmallestDeflatedDatagram = 64;
+
     // The zlib format into the work buffer (at most SEND_QUEUE_SIZE bytes out); null on failure, else
     // the buffer with `length` set to its bytes. The buffer serves both and lasts until the
     // next call.

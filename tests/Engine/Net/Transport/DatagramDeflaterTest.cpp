@@ -79,7 +79,9 @@ Bytes FarRepeat()
 }
 
 // Every input inflates with zlib's reader to itself, whatever came before on the same
-// deflater (its match table is kept from call to call).
+// deflater (its match table is kept from call to call); so does every stream of stored
+// bytes, which holds the input, five bytes for each block of at most 65535 and six of header
+// and check.
 TEST(DatagramDeflater, EveryStreamInflatesWithZlibToItsInput)
 {
     // 100 bytes, then again 32768 bytes after their start.
@@ -114,6 +116,15 @@ TEST(DatagramDeflater, EveryStreamInflatesWithZlibToItsInput)
             Bytes inflated;
             ASSERT_TRUE(Uncompress(stream, entry.bytes.size(), inflated));
             EXPECT_EQ(inflated, entry.bytes);
+
+            const size_t blocks = std::max<size_t>(1, (entry.bytes.size() + 65534) / 65535);
+            Bytes stored(entry.bytes.size() + 5 * blocks + 6);
+            ASSERT_EQ(DatagramDeflater::Store(entry.bytes.data(), entry.bytes.size(), stored.data(), stored.size()),
+                      stored.size());
+            ASSERT_TRUE(Uncompress(stored, entry.bytes.size(), inflated));
+            EXPECT_EQ(inflated, entry.bytes);
+            EXPECT_EQ(DatagramDeflater::Store(entry.bytes.data(), entry.bytes.size(), stored.data(), stored.size() - 1),
+                      0u);
         }
 }
 

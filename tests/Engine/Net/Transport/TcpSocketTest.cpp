@@ -153,8 +153,9 @@ TEST(TcpSocketTest, TheReceiveThreadRunsWhileConnectedAndIsJoinedOnDisconnect)
         EXPECT_FALSE(ReceiveThreadListed());
         EXPECT_FALSE(socket->IsConnected());
         socket.reset();
-        if (!peerCloses)
+        if (!peerCloses) {
             EXPECT_TRUE(listener.PeerClosed());
+        }
     }
 }
 

@@ -352,6 +352,43 @@ TEST_F(UdpSocketTest, EveryDatagramInflatesWithZlibToTheBytesSent)
         }
 }
 
+// A datagram shorter than the smallest deflated one leaves with its bytes stored as they are
+// (a one-block stream: 11 bytes more), however well they would shrink; from that size on the
+// bytes are deflated. Either way zlib's reader gets the bytes back.
+TEST_F(UdpSocketTest, ShortDatagramsLeaveStoredAndLongerOnesDeflated)
+{
+    const unsigned smallest = Socket::kSmallestDeflatedDatagram;
+    const struct
+    {
+        const char* name;
+        std::vector<char> bytes;
+        bool stored;
+    } cases[] = {
+        {"one byte", {'a'}, true},
+        {"a short run of zeros", std::vector<char>(20, 0), true},
+        {"one byte short of the smallest deflated", std::vector<char>(smallest - 1, 0), true},
+        {"the smallest deflated", std::vector<char>(smallest, 0), false},
+        {"a frame of game packets", GameSizedBytes(1300, 6), false},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        const uint64_t sentBefore = socket.GetBytesSentCompressed();
+        socket.Send(entry.bytes.data(), static_cast<int>(entry.bytes.size()), 0, false);
+        ASSERT_FALSE(capture.captured.empty());
+        const std::vector<char>& wire = capture.captured.back().bytes;
+        EXPECT_EQ(socket.GetBytesSentCompressed() - sentBefore, wire.size());
+        if (entry.stored)
+        {
+            ASSERT_EQ(wire.size(), entry.bytes.size() + 11);
+            EXPECT_EQ(std::vector<char>(wire.begin() + 7, wire.end() - 4), entry.bytes);
+        }
+        else
+            EXPECT_LT(wire.size(), entry.bytes.size());
+        EXPECT_EQ(Inflate(wire), entry.bytes);
+    }
+}
+
 // Reading accepts exactly what uncompress accepts, within the same 65536-byte limit.
 TEST_F(UdpSocketTest, DatagramsInflateAsOneShotUncompressionDoes)
 {

@@ -102,8 +102,9 @@ TEST_F(CyclopsTest, EachCyclopsKeepsOnlyTheScriptPointsThatNameIt)
         SCOPED_TRACE(testing::Message() << (c.cyclops == one ? "one" : "two") << " #" << c.index);
         WorldCoords at;
         EXPECT_EQ(CyclopsOf(*c.cyclops)->GetScriptPoint(c.index, at), c.known);
-        if (c.known)
+        if (c.known) {
             EXPECT_FLOAT_EQ(at.GetOrigin().GetRegionPosition().x, c.x);
+        }
     }
 }
 

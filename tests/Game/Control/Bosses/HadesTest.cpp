@@ -52,8 +52,9 @@ TEST_F(HadesTest, AFirstFormBelowHalfItsLifeHandsOnHalfItsMaximumAndDies)
         StepFrames(1, 50);
         EXPECT_EQ(ControllerHades::GetHandedOnLife(), c.handsOver ? 40 : 0);
         EXPECT_EQ(form->IsAlive(), !c.handsOver);
-        if (c.handsOver)
+        if (c.handsOver) {
             EXPECT_TRUE(StateOf(*form) == "Dying" || StateOf(*form) == "Dead") << StateOf(*form);
+        }
     }
 }
 

@@ -386,5 +386,40 @@ TEST_F(ControllerMonsterTest, MiscLootIsRolledThroughTheLootTablesOfTheRecord)
     EXPECT_TRUE(items.empty());
 }
 
+// A common monster whose record names one item for each of two misc places at a full chance, as
+// the demo's satyr names its ring and its potion (plain record values, not arrays), drops exactly
+// those two, in place order, whatever the game's generator holds: the full chance is never missed,
+// a single entry is always picked, and no broken or other item takes its place.
+TEST_F(ControllerMonsterTest, AFullChanceMiscDropYieldsItsOneItemForEverySeed)
+{
+    records.Record("Records/Items/Ring.dbr", {Text("Class", "ArmorJewelry_Ring")});
+    records.Record("Records/Items/HealthPotion.dbr", {Text("Class", "OneShot_Potion")});
+    const Fields loot = {{"monsterClassification", std::string("Common")},
+                         {"chanceToEquipMisc1", 100.0f},
+                         {"chanceToEquipMisc1Item1", 1},
+                         {"lootMisc1Item1", std::string("Records/Items/Ring.dbr")},
+                         {"chanceToEquipMisc2", 100.0f},
+                         {"chanceToEquipMisc2Item1", 1},
+                         {"lootMisc2Item1", std::string("Records/Items/HealthPotion.dbr")}};
+    Monster* monster = SpawnMonster(Vec3(10.0f, 0.0f, 10.0f), {}, loot);
+    ASSERT_NE(monster, nullptr);
+    const std::vector<std::string> expected = {"Records/Items/Ring.dbr", "Records/Items/HealthPotion.dbr"};
+    // Seeds spread over the generator's range, its ends included.
+    std::vector<uint32_t> seeds = {1u, 2u, 0x7FFFFFFEu};
+    for (uint32_t seed = 7; seeds.size() < 500; seed = seed * 69069u + 1u)
+        seeds.push_back(seed % 0x7FFFFFFFu);
+    for (uint32_t seed : seeds) {
+        rules->GetRandomGen().Seed(seed);
+        std::vector<ItemReplicaInfo> items;
+        ControllerOf(*monster)->GetDropMiscItems(items);
+        std::vector<std::string> names;
+        for (const ItemReplicaInfo& item : items) {
+            names.push_back(item.baseName);
+            EXPECT_TRUE(item.prefixName.empty() && item.suffixName.empty()) << "seed " << seed;
+        }
+        ASSERT_EQ(names, expected) << "seed " << seed;
+    }
+}
+
 } // namespace
 } // namespace GAME

@@ -246,6 +246,15 @@ TEST_F(PlayerRequestTest, UnreachablePointsFallBackToTheFurthestPointOnTheWay)
         EXPECT_EQ(State(), c.state) << c.name;
         world.RemoveEntity(item);
     }
+
+    // An NPC off the floor is not walked to, not even part of the way: the click does nothing.
+    Reset();
+    Character* elder = Spawn(kElder, Vec3(40.0f, 0, 10));
+    ASSERT_NE(DynamicCast<Npc>(elder), nullptr);
+    uint32_t target = elder->GetObjectId();
+    EXPECT_FALSE(Click(elder->GetPathPosition(), target));
+    EXPECT_EQ(State(), "Idle");
+    world.RemoveEntity(elder);
 }
 
 TEST_F(PlayerRequestTest, AFixedItemIsUsedFromNearAndWalkedToFromAfar)
