@@ -173,6 +173,8 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
         }
         Forget();
     }
+    // Which region set the loader's thread passes first decides the order of the two.
+    std::sort(completions.begin(), completions.end());
     EXPECT_EQ(completions, (Sends{{34, 3}, {34, 4}}));
     EXPECT_EQ(server.GetPendingJoinCount(), 0u);
     EXPECT_EQ(list->GetClient(3)->frustum.GetRegion(), region) << "the loaded view is the client's";

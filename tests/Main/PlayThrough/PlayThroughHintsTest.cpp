@@ -27,20 +27,6 @@
 namespace GAME {
 namespace {
 
-Npc* HintsStepFindKeeper()
-{
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities) {
-        std::string name = entity->GetObjectName();
-        for (char& c : name)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && name == "records/demo/creatures/keeper.dbr")
-            return npc;
-    }
-    return nullptr;
-}
-
 class PlayThroughHintsTest : public InProcessPlayTest
 {
 };
@@ -55,7 +41,7 @@ TEST_F(PlayThroughHintsTest, TheFirstTalkSlidesInTheHintOnTalkingWhichItsCloseBu
     ASSERT_NE(hints, nullptr);
     ASSERT_FALSE(hints->GetAllPages().empty()) << "the demo lists its hints";
     EXPECT_FALSE(hints->IsVisible());
-    Npc* keeper = HintsStepFindKeeper();
+    Npc* keeper = FindTheDemoKeeper();
     ASSERT_NE(keeper, nullptr);
     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
     EXPECT_FALSE(hints->IsVisible()) << "walking shows no hint";

@@ -23,20 +23,6 @@
 namespace GAME {
 namespace {
 
-Npc* FindKeeper()
-{
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities) {
-        std::string name = entity->GetObjectName();
-        for (char& c : name)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && name == "records/demo/creatures/keeper.dbr")
-            return npc;
-    }
-    return nullptr;
-}
-
 class PlayThroughKeeperClicksTest : public InProcessPlayTest
 {
 protected:
@@ -87,7 +73,7 @@ TEST_F(PlayThroughKeeperClicksTest, EveryClickOnTheKeeperBeginsATalk)
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
     Frames(5);
-    keeper = FindKeeper();
+    keeper = FindTheDemoKeeper();
     ASSERT_NE(keeper, nullptr);
     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
     ASSERT_FALSE(Talking()) << "no talk on the way";

@@ -39,20 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Npc* TalkFindKeeper()
-{
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities) {
-        std::string name = entity->GetObjectName();
-        for (char& c : name)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && name == "records/demo/creatures/keeper.dbr")
-            return npc;
-    }
-    return nullptr;
-}
-
 class PlayThroughTalkTest : public InProcessPlayTest
 {
 protected:
@@ -70,7 +56,7 @@ TEST_F(PlayThroughTalkTest, TheKeeperSpeaksTheJournalTellsAndTheMenuSavesAndLeav
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
     Frames(5);
-    Npc* keeper = TalkFindKeeper();
+    Npc* keeper = FindTheDemoKeeper();
     ASSERT_NE(keeper, nullptr);
     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
     const Vec2 body = BodyOnScreen(*keeper);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +14,9 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Creatures/Npc.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
@@ -23,6 +28,22 @@
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
+
+// The demo's keeper among the world's entities, found by its record (its name as the level
+// wrote it, any case and either slash); null when it is not in the world.
+inline Npc* FindTheDemoKeeper()
+{
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities) {
+        std::string name = entity->GetObjectName();
+        for (char& c : name)
+            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && name == "records/demo/creatures/keeper.dbr")
+            return npc;
+    }
+    return nullptr;
+}
 
 // A play-through of the real program inside the test's own process, on a test clock: frames
 // of 100 ms, the player's hand through SDL's own mouse events (`pointer`, made by the test once
