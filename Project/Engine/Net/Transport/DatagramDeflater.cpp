@@ -17,12 +17,19 @@ constexpr int kDistanceSymbols = 30;
 constexpr int kPrecodeSymbols = 19;
 constexpr int kEndOfBlock = 256;
 constexpr int kMaxCodeLength = 15;
+// Our literal and length codes stop a bit short of the format's limit, so that four literals
+// fit the 56 bits the block's writer takes between two flushes; the cost is nil but for
+// frequencies skewed beyond what a datagram holds.
+constexpr int kMaxLiteralCodeLength = 14;
 constexpr int kMaxPrecodeLength = 7;
 constexpr int kMinMatch = 4; // what one table probe compares
 constexpr int kMaxMatch = 258;
 constexpr uint32_t kMaxDistance = 32768;
 constexpr size_t kMaxStoredBlock = 65535;
-constexpr int kHashBits = 13;
+// 16 KiB of match table: plenty for a datagram, and it stays in the first-level cache.
+constexpr int kHashBits = 12;
+// Coded blocks are sent when they save at least this share of the stored bytes (1/32).
+constexpr size_t kLeastCodedSaving = 32;
 // A four-byte match is taken only this near; literals are shorter than one from farther.
 constexpr size_t kShortMatchReach = 64;
 
@@ -37,8 +44,13 @@ constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4, 
 // The order in which the precode's lengths are sent.
 constexpr uint8_t kPrecodeOrder[kPrecodeSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// A match is kept as one item: the top bit set, its length and its distance less one.
-constexpr uint32_t kMatchFlag = 0x80000000u;
+// The literals before a match, and the match (length 0 for the run after the last one).
+struct Sequence
+{
+    uint32_t literals;
+    uint16_t length;
+    uint16_t distance;
+};
 
 int FloorLog2(uint32_t value) { return 31 - __builtin_clz(value); }
 
@@ -70,6 +82,12 @@ uint32_t Load32(const uint8_t* bytes)
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
+// Eight bytes, the first lowest.
+uint64_t Load64(const uint8_t* bytes)
+{
+    return static_cast<uint64_t>(Load32(bytes)) | (static_cast<uint64_t>(Load32(bytes + 4)) << 32);
+}
+
 uint32_t Hash(uint32_t fourBytes) { return (fourBytes * 2654435761u) >> (32 - kHashBits); }
 
 // libdeflate sums the check with vector instructions, several times faster than a byte loop.
@@ -78,10 +96,34 @@ uint32_t Adler32(const uint8_t* bytes, size_t length)
     return libdeflate_adler32(1, bytes, length);
 }
 
+// Adds a run of literals to their frequencies.
+void CountLiterals(const uint8_t* bytes, size_t count, uint32_t* frequencies)
+{
+    size_t i = 0;
+    // A long run goes into four banks of counts in turn: game data repeats a few values, and
+    // one count bumped again right away waits for its own last store.
+    if (count >= 256)
+    {
+        uint16_t banks[4][256] = {};
+        for (; i + 4 <= count; i += 4)
+        {
+            ++banks[0][bytes[i]];
+            ++banks[1][bytes[i + 1]];
+            ++banks[2][bytes[i + 2]];
+            ++banks[3][bytes[i + 3]];
+        }
+        for (int value = 0; value < 256; ++value)
+            frequencies[value] += static_cast<uint32_t>(banks[0][value]) + banks[1][value] + banks[2][value] + banks[3][value];
+    }
+    for (; i < count; ++i)
+        ++frequencies[bytes[i]];
+}
+
 constexpr int kSymbolBits = 9;
 constexpr uint32_t kSymbolMask = (1u << kSymbolBits) - 1;
-// Frequencies below this are sorted by counting; the rest by comparison.
-constexpr int kSortBuckets = 256;
+// Frequencies below this are sorted by counting; the rest by comparison. In a datagram of an
+// MTU's size few symbols are this frequent, and fewer buckets are fewer steps to pass over.
+constexpr int kSortBuckets = 64;
 // At most this many used symbols are sorted by comparison alone.
 constexpr int kDirectSortLimit = 32;
 
@@ -136,59 +178,61 @@ void BuildLengths(const uint32_t* frequencies, int count, int limit, uint8_t* le
 
     // Minimum-redundancy lengths in place (Moffat and Katajainen): the sorted weights become
     // parent pointers, then internal depths, then leaf depths, longest first.
-    std::array<uint32_t, kLitLenSymbols> a;
+    // Each step takes the lighter of the next tree and the next leaf twice, chosen by selection
+    // rather than by branches (which way goes is data, and guessed wrong half the time): past the
+    // leaves sits a weight no tree reaches, and a parent pointer not to be written goes to a
+    // spare slot after it.
+    std::array<uint32_t, kLitLenSymbols + 2> a;
     for (int i = 0; i < n; ++i)
         a[static_cast<size_t>(i)] = used[static_cast<size_t>(i)] >> kSymbolBits;
+    constexpr uint32_t kNoWeight = UINT32_MAX;
+    const size_t spare = static_cast<size_t>(n) + 1;
+    a[static_cast<size_t>(n)] = kNoWeight;
     a[0] += a[1];
-    int root = 0;
-    int leaf = 2;
-    for (int next = 1; next < n - 1; ++next)
+    size_t tree = 0;
+    size_t leaf = 2;
+    for (size_t next = 1; next + 1 < static_cast<size_t>(n); ++next)
     {
-        if (leaf >= n || a[root] < a[leaf])
-        {
-            a[next] = a[root];
-            a[root++] = static_cast<uint32_t>(next);
-        }
-        else
-            a[next] = a[leaf++];
-        if (leaf >= n || (root < next && a[root] < a[leaf]))
-        {
-            a[next] += a[root];
-            a[root++] = static_cast<uint32_t>(next);
-        }
-        else
-            a[next] += a[leaf++];
+        const uint32_t firstTree = a[tree];
+        const uint32_t firstLeaf = a[leaf];
+        const bool firstIsTree = firstTree < firstLeaf;
+        a[next] = firstIsTree ? firstTree : firstLeaf;
+        a[firstIsTree ? tree : spare] = static_cast<uint32_t>(next);
+        tree += firstIsTree ? 1 : 0;
+        leaf += firstIsTree ? 0 : 1;
+        const uint32_t secondTree = tree < next ? a[tree] : kNoWeight;
+        const uint32_t secondLeaf = a[leaf];
+        const bool secondIsTree = secondTree < secondLeaf;
+        a[next] += secondIsTree ? secondTree : secondLeaf;
+        a[secondIsTree ? tree : spare] = static_cast<uint32_t>(next);
+        tree += secondIsTree ? 1 : 0;
+        leaf += secondIsTree ? 0 : 1;
     }
     a[n - 2] = 0;
     for (int next = n - 3; next >= 0; --next)
         a[next] = a[a[next]] + 1;
+    // The leaves at each depth are counted as they are found (longest codes last in `used`'s
+    // order, shortest first); codes deeper than the limit are counted at it.
+    std::array<int, 32> perLength{};
     int available = 1;
     int internal = 0;
     uint32_t depth = 0;
-    root = n - 2;
-    int next = n - 1;
+    int root = n - 2;
     while (available > 0)
     {
-        while (root >= 0 && a[root] == depth)
+        while (root >= 0 && a[static_cast<size_t>(root)] == depth)
         {
             ++internal;
             --root;
         }
-        while (available > internal)
-        {
-            a[next--] = depth;
-            --available;
-        }
+        perLength[std::min<uint32_t>(depth, static_cast<uint32_t>(limit))] += available - internal;
         available = 2 * internal;
         ++depth;
         internal = 0;
     }
 
-    // Codes deeper than the limit move up to it; the code is then over-full, and each step
-    // takes one code off the deepest level and splits a shallower one, one unit at a time.
-    std::array<int, 32> perLength{};
-    for (int i = 0; i < n; ++i)
-        ++perLength[std::min<uint32_t>(a[i], static_cast<uint32_t>(limit))];
+    // The code is now over-full where codes were cut to the limit: each step takes one code off
+    // the deepest level and splits a shallower one, one unit at a time.
     uint32_t total = 0;
     for (int length = 1; length <= limit; ++length)
         total += static_cast<uint32_t>(perLength[length]) << (limit - length);
@@ -252,6 +296,43 @@ void BuildCodes(const uint8_t* lengths, int count, uint16_t* codes)
     }
 }
 
+// Codes with their lengths, one word a symbol as the block's writer reads them: the code's bits
+// below, its length from bit 16 (0 for an unused symbol). Only the used symbols are visited,
+// gathered first without a branch: a datagram's code leaves most symbols unused, in no
+// predictable pattern.
+void BuildEntries(const uint8_t* lengths, int count, uint32_t* entries)
+{
+    std::array<uint16_t, 288> used;
+    int n = 0;
+    for (int symbol = 0; symbol < count; ++symbol)
+    {
+        used[static_cast<size_t>(n)] = static_cast<uint16_t>(symbol);
+        n += lengths[symbol] != 0 ? 1 : 0;
+    }
+    // Two banks of counts, so that symbols of one length in a row do not wait on each other.
+    std::array<std::array<uint16_t, kMaxCodeLength + 1>, 2> banks{};
+    for (int i = 0; i < n; ++i)
+        ++banks[static_cast<size_t>(i & 1)][lengths[used[static_cast<size_t>(i)]]];
+    std::array<uint16_t, kMaxCodeLength + 1> next{};
+    uint16_t code = 0;
+    for (int length = 1; length <= kMaxCodeLength; ++length)
+    {
+        const size_t previous = static_cast<size_t>(length - 1);
+        const int shorter = length == 1 ? 0 : banks[0][previous] + banks[1][previous];
+        code = static_cast<uint16_t>((code + shorter) << 1);
+        next[static_cast<size_t>(length)] = code;
+    }
+    std::fill(entries, entries + count, 0u);
+    for (int i = 0; i < n; ++i)
+    {
+        const int symbol = used[static_cast<size_t>(i)];
+        const int length = lengths[symbol];
+        const uint32_t value = next[static_cast<size_t>(length)]++;
+        const uint32_t reversed = (static_cast<uint32_t>(kReversedBytes[value & 0xFF]) << 8) | kReversedBytes[(value >> 8) & 0xFF];
+        entries[symbol] = (reversed >> (16 - length)) | (static_cast<uint32_t>(length) << 16);
+    }
+}
+
 // Bits lowest first into a buffer whose room was checked beforehand.
 class BitWriter
 {
@@ -291,18 +372,105 @@ public:
         written += count;
     }
     size_t Written() const { return written; }
+    uint64_t BitCount() const { return 8 * static_cast<uint64_t>(written) + static_cast<uint64_t>(filled); }
+    // Bits written before by another writer, lowest first, `count` of them.
+    void PutBits(const uint8_t* bytes, uint64_t count)
+    {
+        const size_t whole = static_cast<size_t>(count / 8);
+        if (filled % 8 == 0)
+        {
+            Align();
+            PutBytes(bytes, whole);
+        }
+        else
+            for (size_t i = 0; i < whole; ++i)
+                Put(bytes[i], 8);
+        if (const int rest = static_cast<int>(count % 8))
+            Put(bytes[whole] & ((1u << rest) - 1), rest);
+    }
 
 private:
+    template <bool kNearRoomEnd>
+    friend class BodyWriterOf;
+
     uint8_t* out;
     size_t written = 0;
     uint64_t bits = 0;
     int filled = 0;
 };
 
+// The block's codes, the bulk of a stream: bits gather in a register and leave eight bytes at a
+// time, of which only the whole bytes count. Up to 56 bits may be added after the writer is made
+// and after each flush. The writer works on its own copy of the bit writer's state, which the
+// compiler then keeps in registers (after a store through a byte pointer it would reload the
+// bit writer's members), and hands it back when it ends. One made with `kNearRoomEnd` false is
+// promised eight bytes of room past its last bits and checks none.
+template <bool kNearRoomEnd>
+class BodyWriterOf
+{
+public:
+    BodyWriterOf(BitWriter& writer, size_t capacity)
+        : writer(writer), out(writer.out), written(writer.written), room(capacity), bits(writer.bits),
+          filled(writer.filled)
+    {
+        Flush();
+    }
+    ~BodyWriterOf()
+    {
+        Flush();
+        writer.written = written;
+        writer.bits = bits;
+        writer.filled = filled;
+    }
+    BodyWriterOf(const BodyWriterOf&) = delete;
+    BodyWriterOf& operator=(const BodyWriterOf&) = delete;
+
+    void Add(uint32_t value, int count)
+    {
+        bits |= static_cast<uint64_t>(value) << filled;
+        filled += count;
+    }
+    // A code as the tables hold it: its bits below, its length from bit 16.
+    void AddCode(uint32_t entry) { Add(entry & 0xFFFF, static_cast<int>(entry >> 16)); }
+    // Leaves fewer than eight bits waiting. The eight-byte store stays inside the room: near
+    // its end the bytes go one by one.
+    void Flush()
+    {
+        if (!kNearRoomEnd || room - written >= 8)
+        {
+            uint8_t word[8];
+            for (int i = 0; i < 8; ++i)
+                word[i] = static_cast<uint8_t>(bits >> (8 * i));
+            std::memcpy(out + written, word, 8);
+            written += static_cast<size_t>(filled >> 3);
+            bits >>= filled & ~7;
+            filled &= 7;
+            return;
+        }
+        while (filled >= 8)
+        {
+            out[written++] = static_cast<uint8_t>(bits);
+            bits >>= 8;
+            filled -= 8;
+        }
+    }
+
+private:
+    BitWriter& writer;
+    uint8_t* const out;
+    size_t written;
+    const size_t room;
+    uint64_t bits;
+    int filled;
+};
+
+using BodyWriter = BodyWriterOf<true>;
+
 struct Precode
 {
-    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols> symbols;
-    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols> extra;
+    // Two more than the lengths: a run's last lengths are stored two at a time.
+    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols + 2> symbols;
+    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols + 2> extra;
     int items = 0;
     std::array<uint32_t, kPrecodeSymbols> frequencies{};
     std::array<uint8_t, kPrecodeSymbols> lengths{};
@@ -316,15 +484,30 @@ struct Precode
         ++frequencies[static_cast<size_t>(symbol)];
     }
 
-    // The run-length form of the two codes' lengths, one after the other.
+    // Bytes after the lengths that Build reads, and a value there that no length has.
+    static constexpr int kPadding = 8;
+    static constexpr uint8_t kPad = 0xFF;
+
+    // The run-length form of the two codes' lengths, one after the other; `all` holds kPadding
+    // bytes of kPad after them.
     void Build(const uint8_t* all, int count)
     {
         for (int i = 0; i < count;)
         {
             const uint8_t length = all[i];
+            // Eight lengths compared at once: runs are short and irregular, and a loop over
+            // single lengths would guess its end wrong at nearly every run.
             int run = 1;
-            while (i + run < count && all[i + run] == length)
-                ++run;
+            for (;;)
+            {
+                const uint64_t differs = Load64(all + i + run) ^ (0x0101010101010101ull * length);
+                if (differs != 0)
+                {
+                    run += __builtin_ctzll(differs) / 8;
+                    break;
+                }
+                run += 8;
+            }
             i += run;
             if (length == 0)
             {
@@ -343,8 +526,14 @@ struct Precode
                 for (; run >= 3; run -= std::min(run, 6))
                     Add(16, std::min(run, 6) - 3);
             }
-            for (; run > 0; --run)
-                Add(length, 0);
+            // What is left of the run (at most two lengths) goes out as it is, without a loop
+            // whose count changes from run to run.
+            symbols[static_cast<size_t>(items)] = length;
+            symbols[static_cast<size_t>(items) + 1] = length;
+            extra[static_cast<size_t>(items)] = 0;
+            extra[static_cast<size_t>(items) + 1] = 0;
+            items += run;
+            frequencies[length] += static_cast<uint32_t>(run);
         }
         std::array<uint32_t, kPrecodeSymbols> forLengths = frequencies;
         int usedSymbols = 0;
@@ -363,46 +552,102 @@ struct Precode
             --sentLengths;
     }
 
-    uint64_t Bits() const
+    void Write(BodyWriter& writer) const
     {
-        uint64_t bits = 4 + 3 * static_cast<uint64_t>(sentLengths);
-        for (int i = 0; i < items; ++i)
-            bits += lengths[symbols[static_cast<size_t>(i)]] + ExtraBits(symbols[static_cast<size_t>(i)]);
-        return bits;
-    }
-
-    void Write(BitWriter& writer) const
-    {
-        writer.Put(static_cast<uint32_t>(sentLengths - 4), 4);
+        writer.Add(static_cast<uint32_t>(sentLengths - 4), 4);
         for (int i = 0; i < sentLengths; ++i)
-            writer.Put(lengths[kPrecodeOrder[i]], 3);
+        {
+            writer.Add(lengths[kPrecodeOrder[i]], 3);
+            writer.Flush();
+        }
         for (int i = 0; i < items; ++i)
         {
             const uint8_t symbol = symbols[static_cast<size_t>(i)];
-            writer.Put(codes[symbol], lengths[symbol]);
-            if (const int bits = ExtraBits(symbol))
-                writer.Put(extra[static_cast<size_t>(i)], bits);
+            // A symbol without extra bits has 0 in `extra`; at most 14 bits together.
+            writer.Add(codes[symbol] | (static_cast<uint32_t>(extra[static_cast<size_t>(i)]) << lengths[symbol]),
+                       lengths[symbol] + ExtraBits(symbol));
+            writer.Flush();
         }
     }
 
-    static int ExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
+    // Extra bits after a symbol: only the three repeat codes have any (a table: the symbols come
+    // in no predictable order).
+    static int ExtraBits(int symbol)
+    {
+        static constexpr uint8_t kExtra[kPrecodeSymbols] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
+        return kExtra[symbol];
+    }
 };
 
 // The fixed code's lengths (RFC 1951, 3.2.6), and its codes.
 struct FixedCode
 {
     std::array<uint8_t, 288> litLenLengths;
-    std::array<uint16_t, 288> litLenCodes;
+    std::array<uint32_t, 288> litLenEntries;
     std::array<uint8_t, kDistanceSymbols> distanceLengths;
-    std::array<uint16_t, kDistanceSymbols> distanceCodes;
+    std::array<uint32_t, kDistanceSymbols> distanceEntries;
 
     FixedCode()
     {
         for (int symbol = 0; symbol < 288; ++symbol)
             litLenLengths[static_cast<size_t>(symbol)] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
         distanceLengths.fill(5);
-        BuildCodes(litLenLengths.data(), 288, litLenCodes.data());
-        BuildCodes(distanceLengths.data(), kDistanceSymbols, distanceCodes.data());
+        BuildEntries(litLenLengths.data(), 288, litLenEntries.data());
+        BuildEntries(distanceLengths.data(), kDistanceSymbols, distanceEntries.data());
+    }
+};
+
+// A dynamic block's code: the lengths, the block's header (type, code sizes, the run-length
+// coded lengths) as written, to be copied in front of the block once its size shows that the
+// dynamic block is the one to send, and then the codes.
+struct DynamicCode
+{
+    // The header's bound: 17 bits of counts, 19 precode lengths of 3 bits, and at most 14 bits
+    // for each of the 316 lengths.
+    static constexpr size_t kMaxHeaderBytes = (17 + 19 * 3 + 14 * (kLitLenSymbols + kDistanceSymbols) + 7) / 8;
+
+    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols> lengths;
+    std::array<uint32_t, kLitLenSymbols> litLenEntries;
+    std::array<uint32_t, kDistanceSymbols> distanceEntries;
+    // With room for the eight-byte stores of its writer.
+    std::array<uint8_t, kMaxHeaderBytes + 8> header;
+    uint64_t headerBits = 0;
+
+    void Build(const uint8_t* newLengths)
+    {
+        std::copy(newLengths, newLengths + lengths.size(), lengths.begin());
+        const uint8_t* litLenLengths = lengths.data();
+        const uint8_t* distanceLengths = lengths.data() + kLitLenSymbols;
+        int litLenSent = kLitLenSymbols;
+        while (litLenSent > 257 && litLenLengths[litLenSent - 1] == 0)
+            --litLenSent;
+        int distanceSent = kDistanceSymbols;
+        while (distanceSent > 1 && distanceLengths[distanceSent - 1] == 0)
+            --distanceSent;
+        // The two codes' lengths are sent as one sequence.
+        std::array<uint8_t, kLitLenSymbols + kDistanceSymbols + Precode::kPadding> sentLengths;
+        std::copy(litLenLengths, litLenLengths + litLenSent, sentLengths.begin());
+        std::copy(distanceLengths, distanceLengths + distanceSent, sentLengths.begin() + litLenSent);
+        std::fill_n(sentLengths.begin() + litLenSent + distanceSent, Precode::kPadding, Precode::kPad);
+        Precode precode;
+        precode.Build(sentLengths.data(), litLenSent + distanceSent);
+        BitWriter writer(header.data());
+        writer.Put(1 | (2 << 1), 3);
+        writer.Put(static_cast<uint32_t>(litLenSent - 257), 5);
+        writer.Put(static_cast<uint32_t>(distanceSent - 1), 5);
+        {
+            BodyWriter lengthsWriter(writer, header.size());
+            precode.Write(lengthsWriter);
+        }
+        headerBits = writer.BitCount();
+        writer.Align();
+    }
+
+    // The codes themselves, needed only once the dynamic block is the one sent.
+    void BuildCodeEntries()
+    {
+        BuildEntries(lengths.data(), kLitLenSymbols, litLenEntries.data());
+        BuildEntries(lengths.data() + kLitLenSymbols, kDistanceSymbols, distanceEntries.data());
     }
 };
 
@@ -449,6 +694,50 @@ void WriteCheck(BitWriter& writer, const uint8_t* in, size_t length)
     writer.Align();
 }
 
+// The block's literals and matches, then its end code.
+template <bool kNearRoomEnd>
+void WriteBlockBody(BitWriter& writer, size_t capacity, const uint8_t* in, const Sequence* sequences,
+                    size_t sequenceCount, const uint32_t* litLenEntries, const uint32_t* distanceEntries)
+{
+    BodyWriterOf<kNearRoomEnd> body(writer, capacity);
+    const uint8_t* next = in;
+    for (size_t i = 0; i < sequenceCount; ++i)
+    {
+        const Sequence& sequence = sequences[i];
+        // Four literals of at most 14 bits each fit between two flushes.
+        const uint8_t* const runEnd = next + sequence.literals;
+        for (; runEnd - next >= 4; next += 4)
+        {
+            body.AddCode(litLenEntries[next[0]]);
+            body.AddCode(litLenEntries[next[1]]);
+            body.AddCode(litLenEntries[next[2]]);
+            body.AddCode(litLenEntries[next[3]]);
+            body.Flush();
+        }
+        for (; next < runEnd; ++next)
+            body.AddCode(litLenEntries[*next]);
+        body.Flush();
+        if (sequence.length == 0)
+            continue;
+        // A match's codes and extra bits: at most 48.
+        const int matched = sequence.length;
+        const uint32_t distance = static_cast<uint32_t>(sequence.distance) + 1;
+        const int lengthIndex = LengthIndex(matched);
+        const uint32_t lengthEntry = litLenEntries[257 + lengthIndex];
+        const int lengthBits = static_cast<int>(lengthEntry >> 16);
+        body.Add((lengthEntry & 0xFFFF) | (static_cast<uint32_t>(matched - kLengthBase[lengthIndex]) << lengthBits),
+                 lengthBits + kLengthExtra[lengthIndex]);
+        const int distanceIndex = DistanceIndex(distance);
+        const uint32_t distanceEntry = distanceEntries[distanceIndex];
+        const int distanceBits = static_cast<int>(distanceEntry >> 16);
+        body.Add((distanceEntry & 0xFFFF) | ((distance - kDistanceBase[distanceIndex]) << distanceBits),
+                 distanceBits + kDistanceExtra[distanceIndex]);
+        body.Flush();
+        next += matched;
+    }
+    body.AddCode(litLenEntries[kEndOfBlock]);
+}
+
 } // namespace
 
 struct DatagramDeflater::State
@@ -458,10 +747,10 @@ struct DatagramDeflater::State
     // so the table is cleared only when it would wrap.
     std::vector<uint32_t> table = std::vector<uint32_t>(size_t{1} << kHashBits, 0);
     uint32_t base = 1;
-    // Literals and matches in order; grown to the largest input so far (a datagram's size as a
-    // rule), never cleared.
-    std::unique_ptr<uint32_t[]> items;
-    size_t itemRoom = 0;
+    // The matches in order, each after the literals before it; grown to the most an input so
+    // far could need (a datagram's size as a rule), never cleared.
+    std::unique_ptr<Sequence[]> sequences;
+    size_t sequenceRoom = 0;
     std::array<uint32_t, kLitLenSymbols> litLenFrequencies;
     std::array<uint32_t, kDistanceSymbols> distanceFrequencies;
     uint64_t extraBits = 0;
@@ -487,10 +776,12 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
         std::fill(s.table.begin(), s.table.end(), 0);
         s.base = 1;
     }
-    if (s.itemRoom < length)
+    // A match is at least kMinMatch bytes long; the run after the last one takes one more.
+    const size_t mostSequences = length / kMinMatch + 1;
+    if (s.sequenceRoom < mostSequences)
     {
-        s.items = std::make_unique_for_overwrite<uint32_t[]>(length);
-        s.itemRoom = length;
+        s.sequences = std::make_unique_for_overwrite<Sequence[]>(mostSequences);
+        s.sequenceRoom = mostSequences;
     }
     const uint32_t base = s.base;
     s.base += static_cast<uint32_t>(length) + 1;
@@ -499,7 +790,10 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     s.litLenFrequencies.fill(0);
     s.distanceFrequencies.fill(0);
     s.extraBits = 0;
-    size_t items = 0;
+    uint32_t* const litLenFrequencies = s.litLenFrequencies.data();
+    Sequence* const sequences = s.sequences.get();
+    size_t sequenceCount = 0;
+    size_t runStart = 0;
     size_t at = 0;
     size_t misses = 0;
     const size_t lastProbe = length >= kMinMatch ? length - kMinMatch : 0;
@@ -522,11 +816,12 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
                 // Four bytes from far back cost more bits than four literals do.
                 if (matched == kMinMatch && distance > kShortMatchReach)
                     goto literal;
-                s.items[items++] = kMatchFlag | (static_cast<uint32_t>(matched) << 16) |
-                                   static_cast<uint32_t>(distance - 1);
+                CountLiterals(in + runStart, at - runStart, litLenFrequencies);
+                sequences[sequenceCount++] = {static_cast<uint32_t>(at - runStart), static_cast<uint16_t>(matched),
+                                              static_cast<uint16_t>(distance - 1)};
                 const int lengthIndex = LengthIndex(static_cast<int>(matched));
                 const int distanceIndex = DistanceIndex(static_cast<uint32_t>(distance));
-                ++s.litLenFrequencies[static_cast<size_t>(257 + lengthIndex)];
+                ++litLenFrequencies[257 + lengthIndex];
                 ++s.distanceFrequencies[static_cast<size_t>(distanceIndex)];
                 s.extraBits += kLengthExtra[lengthIndex] + kDistanceExtra[distanceIndex];
                 // The matched positions are entered too, so that a repeat of them is found.
@@ -534,32 +829,25 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
                 for (size_t inner = at + 1; inner < end; ++inner)
                     s.table[Hash(Load32(in + inner))] = base + static_cast<uint32_t>(inner);
                 at += matched;
+                runStart = at;
                 misses = 0;
                 continue;
             }
         }
     literal:
-        {
-            // A stretch without matches is probed ever more sparsely (one more byte skipped
-            // every 16 misses): game data seldom matches far back, the probes' unpredictable
-            // branches cost more than the rare match saves, and a match found starts over.
-            const size_t step = 1 + (misses++ >> 4);
-            const size_t stop = std::min(at + step, length);
-            for (; at < stop; ++at)
-            {
-                s.items[items++] = in[at];
-                ++s.litLenFrequencies[in[at]];
-            }
-        }
+        // A stretch without matches is probed ever more sparsely (one more byte skipped every 8
+        // misses): game data seldom matches far back, the probes' unpredictable branches cost
+        // more than the rare match saves (the short ones found in such a stretch save next to
+        // nothing), and a match found starts over. The literals are counted a whole run at a
+        // time, when it ends.
+        at = std::min(at + 1 + (misses++ >> 3), length);
     }
-    for (; at < length; ++at)
-    {
-        s.items[items++] = in[at];
-        ++s.litLenFrequencies[in[at]];
-    }
+    CountLiterals(in + runStart, length - runStart, litLenFrequencies);
+    sequences[sequenceCount++] = {static_cast<uint32_t>(length - runStart), 0, 0};
     s.litLenFrequencies[kEndOfBlock] = 1;
 
-    // The dynamic code, built from frequencies that use at least two symbols of each code.
+    // The lengths of this datagram's own code, built from frequencies that use at least two
+    // symbols of each code.
     std::array<uint32_t, kLitLenSymbols> litLenForLengths = s.litLenFrequencies;
     std::array<uint32_t, kDistanceSymbols> distanceForLengths = s.distanceFrequencies;
     const auto atLeastTwo = [](uint32_t* frequencies, int count) {
@@ -576,40 +864,37 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     atLeastTwo(litLenForLengths.data(), kLitLenSymbols);
     atLeastTwo(distanceForLengths.data(), kDistanceSymbols);
     std::array<uint8_t, kLitLenSymbols + kDistanceSymbols> lengths;
-    uint8_t* litLenLengths = lengths.data();
-    uint8_t* distanceLengths = lengths.data() + kLitLenSymbols;
-    BuildLengths(litLenForLengths.data(), kLitLenSymbols, kMaxCodeLength, litLenLengths);
-    BuildLengths(distanceForLengths.data(), kDistanceSymbols, kMaxCodeLength, distanceLengths);
-    int litLenSent = kLitLenSymbols;
-    while (litLenSent > 257 && litLenLengths[litLenSent - 1] == 0)
-        --litLenSent;
-    int distanceSent = kDistanceSymbols;
-    while (distanceSent > 1 && distanceLengths[distanceSent - 1] == 0)
-        --distanceSent;
-    // The two codes' lengths are sent as one sequence.
-    std::array<uint8_t, kLitLenSymbols + kDistanceSymbols> sentLengths;
-    std::copy(litLenLengths, litLenLengths + litLenSent, sentLengths.begin());
-    std::copy(distanceLengths, distanceLengths + distanceSent, sentLengths.begin() + litLenSent);
-    Precode precode;
-    precode.Build(sentLengths.data(), litLenSent + distanceSent);
+    BuildLengths(litLenForLengths.data(), kLitLenSymbols, kMaxLiteralCodeLength, lengths.data());
+    BuildLengths(distanceForLengths.data(), kDistanceSymbols, kMaxCodeLength, lengths.data() + kLitLenSymbols);
 
-    uint64_t dynamicBits = 3 + 5 + 5 + precode.Bits() + s.extraBits;
-    uint64_t fixedBits = 3 + s.extraBits;
+    // The block's bits under the datagram's own code and under the fixed code.
     const FixedCode& fixed = Fixed();
+    uint64_t dynamicBits = s.extraBits;
+    uint64_t fixedBits = 3 + s.extraBits;
     for (int symbol = 0; symbol < kLitLenSymbols; ++symbol)
     {
-        dynamicBits += static_cast<uint64_t>(s.litLenFrequencies[symbol]) * litLenLengths[symbol];
-        fixedBits += static_cast<uint64_t>(s.litLenFrequencies[symbol]) * fixed.litLenLengths[symbol];
+        const uint64_t frequency = s.litLenFrequencies[static_cast<size_t>(symbol)];
+        dynamicBits += frequency * lengths[static_cast<size_t>(symbol)];
+        fixedBits += frequency * fixed.litLenLengths[static_cast<size_t>(symbol)];
     }
     for (int symbol = 0; symbol < kDistanceSymbols; ++symbol)
     {
-        dynamicBits += static_cast<uint64_t>(s.distanceFrequencies[symbol]) * distanceLengths[symbol];
-        fixedBits += static_cast<uint64_t>(s.distanceFrequencies[symbol]) * fixed.distanceLengths[symbol];
+        const uint64_t frequency = s.distanceFrequencies[static_cast<size_t>(symbol)];
+        dynamicBits += frequency * lengths[static_cast<size_t>(kLitLenSymbols + symbol)];
+        fixedBits += frequency * fixed.distanceLengths[static_cast<size_t>(symbol)];
     }
+    DynamicCode code;
+    code.Build(lengths.data());
+    dynamicBits += code.headerBits;
+
     const size_t storedBytes = StoredBlockBytes(length);
     const size_t dynamicBytes = static_cast<size_t>((dynamicBits + 7) / 8);
     const size_t fixedBytes = static_cast<size_t>((fixedBits + 7) / 8);
-    const size_t blockBytes = std::min({storedBytes, dynamicBytes, fixedBytes});
+    // Codes must save at least a 32nd of the stored bytes: below that the few bytes saved are
+    // not worth their decoding, which costs the reader many times the copy of stored bytes (and
+    // the writer the pass that writes the codes).
+    const size_t codedBytes = std::min(dynamicBytes, fixedBytes);
+    const size_t blockBytes = codedBytes + storedBytes / kLeastCodedSaving <= storedBytes ? codedBytes : storedBytes;
     // The zlib header and the Adler-32 check around the block.
     const size_t total = 2 + blockBytes + 4;
     if (total > capacity)
@@ -622,48 +907,23 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     else
     {
         const bool dynamic = blockBytes == dynamicBytes;
-        std::array<uint16_t, kLitLenSymbols> dynamicLitLenCodes;
-        std::array<uint16_t, kDistanceSymbols> dynamicDistanceCodes;
-        const uint8_t* litLenLength = fixed.litLenLengths.data();
-        const uint16_t* litLenCode = fixed.litLenCodes.data();
-        const uint8_t* distanceLength = fixed.distanceLengths.data();
-        const uint16_t* distanceCode = fixed.distanceCodes.data();
+        const uint32_t* litLenEntries = fixed.litLenEntries.data();
+        const uint32_t* distanceEntries = fixed.distanceEntries.data();
         if (dynamic)
         {
-            BuildCodes(litLenLengths, kLitLenSymbols, dynamicLitLenCodes.data());
-            BuildCodes(distanceLengths, kDistanceSymbols, dynamicDistanceCodes.data());
-            litLenLength = litLenLengths;
-            litLenCode = dynamicLitLenCodes.data();
-            distanceLength = distanceLengths;
-            distanceCode = dynamicDistanceCodes.data();
-            writer.Put(1 | (2 << 1), 3);
-            writer.Put(static_cast<uint32_t>(litLenSent - 257), 5);
-            writer.Put(static_cast<uint32_t>(distanceSent - 1), 5);
-            precode.Write(writer);
+            code.BuildCodeEntries();
+            writer.PutBits(code.header.data(), code.headerBits);
+            litLenEntries = code.litLenEntries.data();
+            distanceEntries = code.distanceEntries.data();
         }
         else
             writer.Put(1 | (1 << 1), 3);
-        for (size_t i = 0; i < items; ++i)
-        {
-            const uint32_t item = s.items[i];
-            if ((item & kMatchFlag) == 0)
-            {
-                writer.Put(litLenCode[item], litLenLength[item]);
-                continue;
-            }
-            const int matched = static_cast<int>((item >> 16) & 0x1FF);
-            const uint32_t distance = (item & 0xFFFF) + 1;
-            const int lengthIndex = LengthIndex(matched);
-            const int symbol = 257 + lengthIndex;
-            writer.Put(litLenCode[symbol] | (static_cast<uint32_t>(matched - kLengthBase[lengthIndex])
-                                             << litLenLength[symbol]),
-                       litLenLength[symbol] + kLengthExtra[lengthIndex]);
-            const int distanceIndex = DistanceIndex(distance);
-            writer.Put(distanceCode[distanceIndex] | ((distance - kDistanceBase[distanceIndex])
-                                                      << distanceLength[distanceIndex]),
-                       distanceLength[distanceIndex] + kDistanceExtra[distanceIndex]);
-        }
-        writer.Put(litLenCode[kEndOfBlock], litLenLength[kEndOfBlock]);
+        // The check and the stream's end come after the block: with eight bytes to spare
+        // beyond them (as a datagram's work buffer has), the writer need not watch its room.
+        if (capacity - total >= 8)
+            WriteBlockBody<false>(writer, capacity, in, sequences, sequenceCount, litLenEntries, distanceEntries);
+        else
+            WriteBlockBody<true>(writer, capacity, in, sequences, sequenceCount, litLenEntries, distanceEntries);
         writer.Align();
     }
     WriteCheck(writer, in, length);

@@ -10,9 +10,10 @@ namespace GAME {
 // datagram of a link is. General compressors pay a fixed cost per call (clearing match tables
 // sized for megabytes, weighing block splits) that dwarfs a 1 KiB datagram; this one keeps a
 // small match table that needs no clearing between calls, finds matches greedily (probing long
-// stretches without a match ever more sparsely) and writes a single block, dynamic, fixed or
-// stored, whichever is shortest. Any zlib inflater reads the result; only the bytes differ from
-// what zlib would write.
+// stretches without a match ever more sparsely) and writes a single block, dynamic or fixed,
+// whichever is shorter, or stored when neither saves a 32nd of the bytes (the reader then copies
+// them in place of decoding them). Any zlib inflater reads the result; only the bytes differ
+// from what zlib would write.
 //
 // One thread at a time: the match table is reused from call to call.
 class DatagramDeflater

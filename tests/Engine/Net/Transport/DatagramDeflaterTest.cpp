@@ -78,6 +78,27 @@ Bytes FarRepeat()
     return bytes;
 }
 
+// Values counted as the Fibonacci numbers grow, the rarest first, the rest shuffled: a code as
+// deep as a stream allows, with its longest codes back to back where the block begins (right
+// after the code's own description, whose last bits still wait to be written).
+Bytes LongestCodesFirst(int values)
+{
+    Bytes rarest;
+    Bytes rest;
+    uint32_t previous = 0;
+    uint32_t current = 1;
+    for (int value = 0; value < values; ++value)
+    {
+        (value < 6 ? rarest : rest).insert((value < 6 ? rarest : rest).end(), current, static_cast<uint8_t>(value));
+        const uint32_t next = previous + current;
+        previous = current;
+        current = next;
+    }
+    std::shuffle(rest.begin(), rest.end(), std::mt19937(11));
+    rarest.insert(rarest.end(), rest.begin(), rest.end());
+    return rarest;
+}
+
 // Every input inflates with zlib's reader to itself, whatever came before on the same
 // deflater (its match table is kept from call to call); so does every stream of stored
 // bytes, which holds the input, five bytes for each block of at most 65535 and six of header
@@ -105,6 +126,13 @@ TEST(DatagramDeflater, EveryStreamInflatesWithZlibToItsInput)
         {"a repeat exactly a window back", exactlyAWindowBack},
         {"a repeat beyond the window", FarRepeat()},
         {"60000 bytes of 64 values", Random(60000, 6, 64)},
+        // Codes of several sizes: each leaves a different number of bits waiting before the block.
+        {"the longest codes first, of 17 values", LongestCodesFirst(17)},
+        {"the longest codes first, of 18 values", LongestCodesFirst(18)},
+        {"the longest codes first, of 19 values", LongestCodesFirst(19)},
+        {"the longest codes first, of 20 values", LongestCodesFirst(20)},
+        {"the longest codes first, of 21 values", LongestCodesFirst(21)},
+        {"the longest codes first, of 22 values", LongestCodesFirst(22)},
     };
     DatagramDeflater deflater;
     for (int pass = 0; pass < 2; ++pass)
@@ -126,6 +154,45 @@ TEST(DatagramDeflater, EveryStreamInflatesWithZlibToItsInput)
             EXPECT_EQ(DatagramDeflater::Store(entry.bytes.data(), entry.bytes.size(), stored.data(), stored.size() - 1),
                       0u);
         }
+}
+
+// Inputs of many sizes and kinds in a row on one deflater: runs of few values, stretches of
+// noise and copies of what came before from near and far, at any length. Each inflates with
+// zlib's reader to itself.
+TEST(DatagramDeflater, MixedInputsInflateToThemselvesOneAfterAnother)
+{
+    std::mt19937 random(2026);
+    DatagramDeflater deflater;
+    for (int input = 0; input < 400; ++input)
+    {
+        const size_t size = random() % (input % 50 == 0 ? 40000 : 3000);
+        Bytes bytes;
+        while (bytes.size() < size)
+        {
+            const unsigned kind = random() % 4;
+            const size_t length = 1 + random() % 300;
+            if (kind == 0 && !bytes.empty())
+            {
+                // A copy from up to the window back, overlapping itself when near.
+                const size_t back = 1 + random() % std::min<size_t>(bytes.size(), 32768);
+                for (size_t i = 0; i < length; ++i)
+                    bytes.push_back(bytes[bytes.size() - back]);
+            }
+            else
+            {
+                const unsigned values = kind == 1 ? 256 : 1 + random() % 12;
+                for (size_t i = 0; i < length; ++i)
+                    bytes.push_back(static_cast<uint8_t>(random() % values));
+            }
+        }
+        bytes.resize(size);
+        SCOPED_TRACE("input " + std::to_string(input) + " of " + std::to_string(size) + " bytes");
+        const Bytes stream = Deflate(deflater, bytes);
+        ASSERT_FALSE(stream.empty());
+        Bytes inflated;
+        ASSERT_TRUE(Uncompress(stream, bytes.size(), inflated));
+        ASSERT_EQ(inflated, bytes);
+    }
 }
 
 // Frequencies in the Fibonacci series make the deepest optimal codes (one more bit a

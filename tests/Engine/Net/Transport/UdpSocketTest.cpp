@@ -354,7 +354,9 @@ TEST_F(UdpSocketTest, EveryDatagramInflatesWithZlibToTheBytesSent)
 
 // A datagram shorter than the smallest deflated one leaves with its bytes stored as they are
 // (a one-block stream: 11 bytes more), however well they would shrink; from that size on the
-// bytes are deflated. Either way zlib's reader gets the bytes back.
+// bytes are deflated, unless deflating saves less than a 32nd of them (200 values of 256 drawn
+// evenly save about a 60th, 160 values about a 17th). Either way zlib's reader gets the bytes
+// back.
 TEST_F(UdpSocketTest, ShortDatagramsLeaveStoredAndLongerOnesDeflated)
 {
     const unsigned smallest = Socket::kSmallestDeflatedDatagram;
@@ -369,6 +371,8 @@ TEST_F(UdpSocketTest, ShortDatagramsLeaveStoredAndLongerOnesDeflated)
         {"one byte short of the smallest deflated", std::vector<char>(smallest - 1, 0), true},
         {"the smallest deflated", std::vector<char>(smallest, 0), false},
         {"a frame of game packets", GameSizedBytes(1300, 6), false},
+        {"a frame that deflating barely shrinks", VariedBytes(1300, 200, 7), true},
+        {"a frame that deflating shrinks by more than a 32nd", VariedBytes(1300, 160, 7), false},
     };
     for (const auto& entry : cases)
     {
