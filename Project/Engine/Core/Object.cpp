@@ -26,9 +26,17 @@ RTTI_ClassInfo::~RTTI_ClassInfo()
 
 bool RTTI_ClassInfo::IsA(const RTTI_ClassInfo& other) const
 {
+    // The chain by address first, which settles every cast to a class the record descends from
+    // without comparing texts; a record that merely bears the other's name is found by the
+    // second walk.
     for (const RTTI_ClassInfo* record = this; record != nullptr; record = record->parent)
     {
-        if (record == &other || record->name == other.name)
+        if (record == &other)
+            return true;
+    }
+    for (const RTTI_ClassInfo* record = this; record != nullptr; record = record->parent)
+    {
+        if (record->name == other.name)
             return true;
     }
     return false;

@@ -730,13 +730,15 @@ float SkillManager::GetSpellCastSpeed()
 // ---- Attributes for combat ----
 
 template <typename Collect>
-void SkillManager::ForEachContributingSkill(Collect collect) const
+void SkillManager::ForEachContributingSkill(Collect collect, Skill* inHand) const
 {
     // Gathering only reads the skills, so the lists are walked in place: this
     // runs several times for every hit. Buffs count by their own active
     // state, without a level test.
+    const uint32_t inHandId = inHand != nullptr ? inHand->GetObjectId() : 0;
     for (const uint32_t id : activeSkills)
-        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+        if (Skill* skill = id != 0 && id == inHandId ? inHand : FindObject<Skill>(id);
+            skill != nullptr && skill->GetCurrentLevel() > 0)
             collect(*skill);
     for (const auto& [name, entry] : skillBuffs)
         if (Skill* buff = FindObject<Skill>(entry.buff); buff != nullptr)
@@ -837,16 +839,19 @@ void SkillManager::CollectAvailableOffensiveModifierAttributes(CombatAttributeAc
     GetOffensiveModifierAttributes(out);
 }
 
-bool SkillManager::GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count) const
+bool SkillManager::GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count,
+                                            Skill* inHand) const
 {
     count = 0;
     bool fits = true;
-    ForEachContributingSkill([&](Skill& skill) {
-        if (count < kGatheredSkills)
-            out[count++] = &skill;
-        else
-            fits = false;
-    });
+    ForEachContributingSkill(
+        [&](Skill& skill) {
+            if (count < kGatheredSkills)
+                out[count++] = &skill;
+            else
+                fits = false;
+        },
+        inHand);
     return fits;
 }
 
@@ -857,7 +862,7 @@ void SkillManager::CollectOffensiveAttributes(Skill& skill, bool useWeapon, uint
     // ones the damage would find.
     Skill* gathered[kGatheredSkills];
     std::size_t count = 0;
-    if (!GatherContributingSkills(gathered, count)) {
+    if (!GatherContributingSkills(gathered, count, &skill)) {
         SkillManagerBase::CollectOffensiveAttributes(skill, useWeapon, weaponId, out);
         return;
     }

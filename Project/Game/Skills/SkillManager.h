@@ -300,13 +300,14 @@ private:
     void CreateAndLoadSkill(const std::string& name, unsigned level, uint32_t& mastery, uint32_t& parentSkill);
     Skill* SkillOf(uint32_t reference) const;
     // Calls the collector on every active skill with a level, then every
-    // item skill with a level.
+    // item skill with a level. A skill already in hand (the one being used)
+    // stands for its id without a look-up.
     template <typename Collect>
-    void ForEachContributingSkill(Collect collect) const;
+    void ForEachContributingSkill(Collect collect, Skill* inHand = nullptr) const;
     // The contributing skills in the same order, each looked up once, for a
     // hit that walks them twice; false when more than that many contribute.
     static constexpr std::size_t kGatheredSkills = 64;
-    bool GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count) const;
+    bool GatherContributingSkills(Skill* (&out)[kGatheredSkills], std::size_t& count, Skill* inHand) const;
     void ApplyTargetResult(Skill& skill, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                            uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
     // The character's own (item sets and balance) offensive attributes.

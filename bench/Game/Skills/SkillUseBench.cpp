@@ -131,8 +131,10 @@ public:
 
     bool Ready() const { return attacker != nullptr && defender != nullptr; }
 
-    // One use of the skill: start, hit, end.
-    bool Use(uint16_t seed)
+    // One use of the skill: start, hit, end. Both sides stay out of line, so
+    // that a profiler can collect exactly one use or one attack
+    // (valgrind --tool=callgrind --toggle-collect='*Arena::Use*').
+    [[gnu::noinline]] bool Use(uint16_t seed)
     {
         static const Name kHit = Name::Create("Hit");
         static const Name kEnd = Name::Create("End");
@@ -144,7 +146,7 @@ public:
     }
 
     // The same attack straight through the combat manager.
-    bool Attack(RandomUniform& draws)
+    [[gnu::noinline]] bool Attack(RandomUniform& draws)
     {
         ParametersCombat params(draws);
         params.style = ParametersCombatStyle_Probability;

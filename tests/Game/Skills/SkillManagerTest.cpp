@@ -522,6 +522,45 @@ TEST_F(SkillManagerTest, AHitAsksEverySkillForModifiersThenForDamage)
     }
 }
 
+// The skill being used is asked in its own place on the list, once, whether
+// it comes first, in the middle or last; one that is not on the list adds
+// nothing, and the listed ones are all asked.
+TEST_F(SkillManagerTest, TheSkillInHandIsAskedInItsPlaceOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        WriteSkill("Records/Skills/Listed" + std::to_string(i) + ".dbr", "NotingSkill",
+                   {{"testTag", "s" + std::to_string(i)}});
+    WriteSkill("Records/Skills/Stranger.dbr", "NotingSkill", {{"testTag", "x"}});
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    SkillManager& skills = hero->GetSkillManager();
+    std::vector<Skill*> listed;
+    for (int i = 0; i < 3; ++i) {
+        Skill* skill =
+            ObjectManager::Get()->CreateObjectFromFile<Skill>("Records/Skills/Listed" + std::to_string(i) + ".dbr");
+        ASSERT_NE(skill, nullptr);
+        skills.AddSkillId(skill->GetObjectId());
+        skill->ReceiveStateUpdate(SkillState(1, true), true);
+        listed.push_back(skill);
+    }
+    Skill* stranger = ObjectManager::Get()->CreateObjectFromFile<Skill>("Records/Skills/Stranger.dbr");
+    ASSERT_NE(stranger, nullptr);
+    stranger->ReceiveStateUpdate(SkillState(1, true), true);
+    const std::vector<std::string> expected = {"s0 modifier", "s1 modifier", "s2 modifier",
+                                               "s0 damage",   "s1 damage",   "s2 damage"};
+    const struct
+    {
+        const char* name;
+        Skill* inHand;
+    } cases[] = {{"first", listed[0]}, {"middle", listed[1]}, {"last", listed[2]}, {"not listed", stranger}};
+    for (const auto& c : cases) {
+        SkillCalls().clear();
+        CombatAttributeAccumulator combat;
+        skills.CollectOffensiveAttributes(*c.inHand, true, 0, combat);
+        EXPECT_EQ(SkillCalls(), expected) << c.name;
+    }
+}
+
 TEST_F(SkillManagerTest, APetDestroyedBeforeTheUpdateIsPassedBy)
 {
     Character* hero = Hero();
