@@ -354,12 +354,23 @@ protected:
     void TalkToKeeper()
     {
         ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
-        ASSERT_TRUE(InWindow(BodyOnScreen(*keeper))) << "the keeper is out of view";
+        ASSERT_TRUE(InWindow(BodyOnScreen(*keeper)))
+            << "the keeper is out of view, " << GroundDistance(*keeper) << " units from the hero, which is " << HeroState();
+        // A click that began no talk (taken by someone passing between, or the hero turned from
+        // its walk) is given again as a player would: from nearer, once the hero stands.
         const int before = events->conversations;
-        Click(BodyOnScreen(*keeper));
-        for (int frame = 0; frame < 100 && events->conversations == before; ++frame)
-            Frame();
-        ASSERT_GT(events->conversations, before) << "no conversation began";
+        for (int attempt = 0; attempt < 3 && events->conversations == before; ++attempt) {
+            if (attempt > 0) {
+                FramesUntilStill(40);
+                ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 2.5f));
+            }
+            ASSERT_TRUE(InWindow(BodyOnScreen(*keeper))) << "the keeper is out of view";
+            Click(BodyOnScreen(*keeper));
+            for (int frame = 0; frame < 100 && events->conversations == before; ++frame)
+                Frame();
+        }
+        ASSERT_GT(events->conversations, before) << "no conversation began; the keeper is " << GroundDistance(*keeper)
+                                                 << " units from the hero, which is " << HeroState();
         // What waits for the keeper's words happens once they are spoken and the window closes.
         // The test is the sound card here: the voice ends after its three seconds or so.
         for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {

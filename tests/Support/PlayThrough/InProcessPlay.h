@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Npc.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
@@ -143,8 +145,27 @@ protected:
             Frame();
         return condition();
     }
+    // Whether an item lies in the world within `reach` of the point on the ground: a click
+    // there may take the item in place of the ground.
+    static bool ItemLiesNear(const WorldVec3& point, float reach)
+    {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+        for (Entity* entity : entities) {
+            const auto* item = DynamicCast<Item>(entity);
+            if (item == nullptr || !item->IsInWorld())
+                continue;
+            Vec3 apart = item->GetCoords().GetOrigin() - point;
+            apart.y = 0.0f;
+            if (apart.Length() < reach)
+                return true;
+        }
+        return false;
+    }
     // Clicks on the ground, three units at a time, towards the character until it shows: where
-    // `shown` says of its body's place on the screen, else anywhere in the window.
+    // `shown` says of its body's place on the screen, else anywhere in the window. A stride that
+    // did not move the hero (a body or a wall in the way) is tried again turned aside, to one
+    // side and then the other; ground where an item lies is not clicked (the hero would take it).
     void WalkUntilInView(Player& hero, const Character& character,
                          const std::function<bool(const Vec2&)>& shown = {})
     {
@@ -152,15 +173,32 @@ protected:
             const Vec2 at = BodyOnScreen(character);
             return shown ? shown(at) : InWindow(at);
         };
-        for (int step = 0; step < 12 && !inView(); ++step) {
+        const auto turned = [](const Vec3& way, float turn) {
+            return Vec3(way.x * std::cos(turn) - way.z * std::sin(turn), 0.0f,
+                        way.x * std::sin(turn) + way.z * std::cos(turn));
+        };
+        int blocked = 0;
+        for (int step = 0; step < 24 && !inView(); ++step) {
             const WorldVec3 from = hero.GetCoords().GetOrigin();
             Vec3 towards = character.GetCoords().GetOrigin() - from;
             towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
+            const float length = std::min(3.0f, towards.Length());
+            towards = towards.Unit();
+            // 60 degrees aside after a blocked stride, alternately left and right.
+            if (blocked > 0)
+                towards = turned(towards, (blocked % 2 == 1 ? 1.0f : -1.0f) * 1.0472f);
+            WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards * length);
+            for (float turn : {0.5f, -0.5f, 1.0f, -1.0f}) {
+                if (!ItemLiesNear(ground, 1.5f))
+                    break;
+                ground = WorldVec3(from.GetRegion(), from.GetRegionPosition() + turned(towards, turn) * length);
+            }
             ASSERT_TRUE(InWindow(OnScreen(ground)));
             Click(OnScreen(ground));
             Frames(30);
+            Vec3 moved = hero.GetCoords().GetOrigin() - from;
+            moved.y = 0.0f;
+            blocked = moved.Length() < 0.5f ? blocked + 1 : 0;
         }
     }
 
