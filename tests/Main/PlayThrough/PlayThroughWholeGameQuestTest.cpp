@@ -433,6 +433,35 @@ protected:
                                 : 0;
     }
 
+    // The log's meadow in the map's place: many thousands of pixels while the log is shown, a
+    // few at most on the journal's page, whatever rollover shows beside the pointer.
+    int LogMeadowShown()
+    {
+        XwdScreen now;
+        if (!Hand().Look(now))
+            return 0;
+        return CountInWindow(now, Hand().Window(), QuestWindowLayout::kMapX, QuestWindowLayout::kMapY,
+                             QuestWindowLayout::kMapWidth, QuestWindowLayout::kMapHeight, &IsLogMapMeadow);
+    }
+
+    // The quest window's journal tab clicked, the pointer held on it until the journal's page
+    // shows (the log's map gone), then taken away from the window, whose tab lights and shows
+    // its rollover under it. The program reads the pointer once a frame and gives that place to
+    // every click of the frame: a pointer moved off at once may, on a slow frame, take the click
+    // with it to the ground beyond the window, and the hero walks there. A click that went
+    // unheard is given again. False when the journal's page never showed.
+    bool ChooseTheJournalTab(int& meadow)
+    {
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
+                         static_cast<double>(QuestWindowLayout::kJournalTabY)});
+            shown = LookUntil(10, [&] { return (meadow = LogMeadowShown()) < 3000; });
+        }
+        Hand().MoveTo(Hand().Window().width - 60.0, 120.0);
+        return shown;
+    }
+
     // What the journal tells of the chief: Q opens the quest window, its journal's tab is chosen,
     // and the entry's text is read against the one it showed with the errand open (the chief's
     // death writes another there); Escape closes the window again. Whether the chief fell is read
@@ -452,9 +481,9 @@ protected:
         Hand().Input().Tap(kQuestKeyQ);
         if (!LookUntil(10, [&] { return QuestWindowRim() > 1000; }))
             return JournalSays::Unread;
-        SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
-                     static_cast<double>(QuestWindowLayout::kJournalTabY)});
-        Hand().MoveTo(window.width - 60.0, 120.0);
+        int meadow = 0;
+        if (!ChooseTheJournalTab(meadow))
+            Note("the journal's tab not taken: " + std::to_string(meadow) + " pixels of the log's meadow");
         int changed = 0;
         const bool slain = LookUntil(3, [&] {
             XwdScreen page;
@@ -517,9 +546,10 @@ protected:
             // on whichever tab it would, and the journal's tab is then chosen as a player does.
             const auto openEntry = [&] { return (seen = inTree(&IsJournalBox)) >= 30 && inTree(&IsJournalTick) < 3; };
             if (!LookUntil(5, openEntry)) {
-                SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
-                             static_cast<double>(QuestWindowLayout::kJournalTabY)});
-                Hand().MoveTo(window.width - 60.0, 120.0);
+                int meadow = 0;
+                if (!ChooseTheJournalTab(meadow))
+                    return seat->Failed(step, "the journal's tab was not taken: " + std::to_string(meadow) +
+                                                  " pixels of the log's meadow");
                 if (!LookUntil(15, openEntry))
                     return seat->Failed(step, "Q showed no journal with the errand's box empty: " +
                                                   std::to_string(seen) + " pixels of a box");
@@ -538,9 +568,10 @@ protected:
                 }))
                 return seat->Failed(step, "Q showed not the log's map: " + std::to_string(seen) +
                                               " pixels of its meadow");
-            SteadyClick({static_cast<double>(QuestWindowLayout::kJournalTabX),
-                         static_cast<double>(QuestWindowLayout::kJournalTabY)});
-            Hand().MoveTo(window.width - 60.0, 120.0);
+            int meadow = 0;
+            if (!ChooseTheJournalTab(meadow))
+                return seat->Failed(step + "-journal", "the journal's tab was not taken: " + std::to_string(meadow) +
+                                                           " pixels of the log's meadow");
             if (!LookUntil(15, [&] { return (seen = inTree(&IsJournalTick)) >= 12; }))
                 return seat->Failed(step + "-journal",
                                     "the journal's entry is not ticked: " + std::to_string(seen) + " pixels of the tick");
@@ -891,15 +922,7 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveH
 // (the trader's icon), so a fight that ranges round the pen, or a hero struck down by the round's
 // satyrs after the chief fell (it rises at the spawn point), still finds its way back. Its time,
 // from the saved hero: 150 to 240 s.
-// Off: run by itself it passed 12 of 12 times beside other play-throughs, but under ctest (its
-// entry MainPlayThroughTests.QuestErrand, right after QuestGame) 3 of 5: twice the same way at the
-// very end. The keeper's last words were seen (the one-line box, "7 rows darkened, 14 over the
-// keeper", as in every run that passed), Q opened the window on its Log tab, and the click on the
-// Journal tab did not take: the window stayed on the Log and the hero had walked off towards the
-// pen, as a click on the ground at that point would send it; no tick was looked at. The screen of
-// both failures is the same (the hero shows level 1 there). Not explained yet: whether the click
-// went through the window to the ground or the window was not yet taking clicks.
-TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
+TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
     if (fs::exists(KeptUserFolder())) {
         fs::create_directories(ProgramUserFolder(seat->Home()));
