@@ -26,7 +26,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MonsterStateSceneTest::SetUp());
         records.Record(kChainedSceneChainedFx, {Text("Class", "EffectEntity")});
-        records.Record(kChainedScenePortalRecord, {Text("Class", "FixedItemTeleport")});
+        // Small bounds before the mesh has loaded too (else 10 units each way): the far portal
+        // must lie beyond the 40 of the opening whether or not the loader got to it yet.
+        records.Record(kChainedScenePortalRecord,
+                       {Text("Class", "FixedItemTeleport"), {"unloadedBoundingBoxExtents", 1.0f}});
         controllerRecords.Controller("Records/Controllers/Monster/Chained.dbr", "ControllerRirodaChained");
     }
 
