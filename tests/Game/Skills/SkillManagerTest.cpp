@@ -561,6 +561,83 @@ TEST_F(SkillManagerTest, TheSkillInHandIsAskedInItsPlaceOnce)
     }
 }
 
+// A use resolves its reference at the start, the hit and the end. Between
+// them the skill may be destroyed, and its memory or its id given to another
+// object: the calls after the change reach only what the id names now.
+TEST_F(SkillManagerTest, AUseReachesOnlyTheSkillItsReferenceNamesNow)
+{
+    WriteSkill("Records/Skills/Used.dbr", "NotingSkill", {{"testTag", std::string("used")}, {"testStarts", true}});
+    WriteSkill("Records/Skills/Other.dbr", "NotingSkill", {{"testTag", std::string("other")}, {"testStarts", true}});
+    WriteSkill("Records/Skills/Heir.dbr", "NotingSkill", {{"testTag", std::string("heir")}, {"testStarts", true}});
+    WriteSkill("Records/Skills/Plain.dbr", "Skill");
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    SkillManager& skills = hero->GetSkillManager();
+    ObjectManager& objects = *ObjectManager::Get();
+    const Name hit = Name::Create("Hit");
+    const Name end = Name::Create("End");
+
+    enum class Change
+    {
+        None,
+        OtherReferenceUsed,
+        Destroyed,
+        DestroyedAndNewSkillMade,
+        DestroyedAndSameKindUnderItsId,
+        DestroyedAndPlainSkillUnderItsId,
+    };
+    const struct
+    {
+        const char* name;
+        Change change;
+        std::vector<std::string> calls; // after the change: a hit, then the end
+        bool ended;
+    } cases[] = {
+        {"unchanged", Change::None, {"used hit 1", "used end"}, true},
+        {"another reference in between", Change::OtherReferenceUsed, {"other start", "used hit 1", "used end"}, true},
+        {"destroyed", Change::Destroyed, {}, false},
+        {"destroyed, a new skill made", Change::DestroyedAndNewSkillMade, {}, false},
+        {"destroyed, one of its kind under its id", Change::DestroyedAndSameKindUnderItsId,
+         {"heir hit 1", "heir end"}, true},
+        {"destroyed, a plain skill under its id", Change::DestroyedAndPlainSkillUnderItsId, {}, false},
+    };
+    for (const auto& c : cases) {
+        auto* used = objects.CreateObjectFromFile<NotingSkill>("Records/Skills/Used.dbr");
+        auto* other = objects.CreateObjectFromFile<NotingSkill>("Records/Skills/Other.dbr");
+        ASSERT_NE(used, nullptr);
+        ASSERT_NE(other, nullptr);
+        const uint32_t usedId = used->GetObjectId();
+        skills.AddSkillId(usedId);
+        skills.AddSkillId(other->GetObjectId());
+        used->ReceiveStateUpdate(SkillState(1, true), true);
+        other->ReceiveStateUpdate(SkillState(1, true), true);
+        const uint32_t reference = skills.GetSkillReferenceNumber(usedId);
+        const uint32_t otherReference = skills.GetSkillReferenceNumber(other->GetObjectId());
+        ASSERT_TRUE(skills.StartSkill(reference, 0, WorldVec3(), 1, TargetLeadingData())) << c.name;
+
+        SkillCalls().clear();
+        Object* successor = nullptr;
+        if (c.change == Change::OtherReferenceUsed) {
+            EXPECT_TRUE(skills.StartSkill(otherReference, 0, WorldVec3(), 1, TargetLeadingData())) << c.name;
+        } else if (c.change != Change::None) {
+            objects.DestroyObjectEx(used, __FILE__, __LINE__);
+            objects.DestroyPendingObjects(100);
+            // Made at once, so that the freed memory is likely to be handed out again.
+            if (c.change == Change::DestroyedAndNewSkillMade)
+                successor = objects.CreateObjectFromFile("Records/Skills/Used.dbr");
+            else if (c.change == Change::DestroyedAndSameKindUnderItsId)
+                successor = objects.CreateObjectFromFile("Records/Skills/Heir.dbr", usedId);
+            else if (c.change == Change::DestroyedAndPlainSkillUnderItsId)
+                successor = objects.CreateObjectFromFile("Records/Skills/Plain.dbr", usedId);
+            if (c.change != Change::Destroyed)
+                ASSERT_NE(successor, nullptr) << c.name;
+        }
+        skills.HandleSkillAnimationCallback(hit, reference, 0, WorldVec3());
+        EXPECT_EQ(skills.HandleSkillAnimationCallback(end, reference, 0, WorldVec3()), c.ended) << c.name;
+        EXPECT_EQ(SkillCalls(), c.calls) << c.name;
+    }
+}
+
 TEST_F(SkillManagerTest, APetDestroyedBeforeTheUpdateIsPassedBy)
 {
     Character* hero = Hero();
