@@ -387,8 +387,8 @@ LanSavedHero ReadLanSavedHero(const fs::path& heroFolder)
         return hero;
     }
     if (!ReadSavedPropertyAt(save, "myPlayerName", 0, hero.name) || !ReadSavedPropertyAt(save, "currentStats.charLevel", 0, hero.level) ||
-        !ReadSavedPropertyAt(save, "numberOfKills", 0, hero.kills)) {
-        hero.failure = "the hero file lacks its name, level or kills";
+        !ReadSavedPropertyAt(save, "numberOfKills", 0, hero.kills) || !ReadSavedPropertyAt(save, "money", 0, hero.money)) {
+        hero.failure = "the hero file lacks its name, level, kills or money";
         return hero;
     }
     // Every item, carried or worn, names its record first.

@@ -120,6 +120,7 @@ struct LanSavedHero
     std::u16string name;
     unsigned level = 0;
     unsigned kills = 0;
+    unsigned money = 0;
     // The record of every item carried or worn, in the file's order.
     std::vector<std::string> items;
 };
