@@ -404,28 +404,11 @@ std::string ProgramFight::KillTheSatyr()
 
 ProgramFight::SteelPatch ProgramFight::SteelAround(double middleX, double middleY, int reach)
 {
-    SteelPatch patch;
     XwdScreen screen;
     if (!hand->Look(screen))
-        return patch;
-    const ProgramWindow& window = hand->Window();
-    for (int y = static_cast<int>(middleY) - reach; y < static_cast<int>(middleY) + reach; ++y)
-        for (int x = static_cast<int>(middleX) - reach; x < static_cast<int>(middleX) + reach; ++x) {
-            if (x < 0 || y < kFightTargetBarRows || x >= window.width || y >= window.height ||
-                IsUnderTheHud(x, y, window.width, window.height) || window.x + x >= screen.width ||
-                window.y + y >= screen.height)
-                continue;
-            if (IsLitSteel(PixelAt(screen, window.x + x, window.y + y))) {
-                ++patch.count;
-                patch.x += x;
-                patch.y += y;
-            }
-        }
-    if (patch.count > 0) {
-        patch.x /= patch.count;
-        patch.y /= patch.count;
-    }
-    return patch;
+        return {};
+    const ViewPatch steel = ViewPatchAround(screen, hand->Window(), middleX, middleY, reach, &IsLitSteel);
+    return {steel.pixels, steel.x, steel.y};
 }
 
 // A sword near a window point picked up through its label: the pointer over it names it, a

@@ -51,6 +51,34 @@ bool IsUnderTheHud(int x, int y, int width, int height)
     return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
 }
 
+ViewPatch ViewPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
+                          bool (*test)(const ScreenRgb&))
+{
+    // The bar naming the foe under the pointer, over the top of the view.
+    constexpr int kTargetBarRows = 70;
+    ViewPatch patch;
+    const int top = std::max(kTargetBarRows, static_cast<int>(y - reach));
+    const int bottom = std::min(window.height, static_cast<int>(y + reach));
+    const int left = std::max(0, static_cast<int>(x - reach));
+    const int right = std::min(window.width, static_cast<int>(x + reach));
+    for (int wy = top; wy < bottom; ++wy)
+        for (int wx = left; wx < right; ++wx) {
+            if (IsUnderTheHud(wx, wy, window.width, window.height) || window.x + wx >= screen.width ||
+                window.y + wy >= screen.height)
+                continue;
+            if (test(PixelAt(screen, window.x + wx, window.y + wy))) {
+                ++patch.pixels;
+                patch.x += wx;
+                patch.y += wy;
+            }
+        }
+    if (patch.pixels > 0) {
+        patch.x /= patch.pixels;
+        patch.y /= patch.pixels;
+    }
+    return patch;
+}
+
 std::vector<ViewPatch> ViewPatches(const XwdScreen& screen, const ProgramWindow& window,
                                    bool (*test)(const ScreenRgb&), int minimumPixels, bool leaveCompass)
 {

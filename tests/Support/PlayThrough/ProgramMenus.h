@@ -43,6 +43,10 @@ struct ViewPatch
 // first; those of fewer than `minimumPixels` left out.
 std::vector<ViewPatch> ViewPatches(const XwdScreen& screen, const ProgramWindow& window,
                                    bool (*test)(const ScreenRgb&), int minimumPixels, bool leaveCompass);
+// The pixels of the view (outside the HUD and the bar naming the foe at its top) that pass
+// `test` within `reach` of a window point, and their middle.
+ViewPatch ViewPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
+                          bool (*test)(const ScreenRgb&));
 
 // The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
 // buttons (160 by 32): Save at (40, 82), Exit at (40, 124); the message box (360 by 190, in the

@@ -23,8 +23,6 @@ constexpr double kQuestCameraYaw = 50.0 * kQuestPi / 180.0;
 constexpr double kQuestCameraFov = 30.0 * kQuestPi / 180.0;
 constexpr double kQuestViewWidth = 1024.0;
 constexpr double kQuestViewHeight = 694.0;
-// The bar over the top of the view naming the foe under the pointer.
-constexpr int kQuestTargetBarRows = 70;
 
 struct QuestVec
 {
@@ -146,27 +144,7 @@ bool IsChiefBelt(const ScreenRgb& p)
 QuestPatch QuestPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
                             bool (*test)(const ScreenRgb&))
 {
-    QuestPatch patch;
-    const int top = std::max(kQuestTargetBarRows, static_cast<int>(y - reach));
-    const int bottom = std::min(window.height, static_cast<int>(y + reach));
-    const int left = std::max(0, static_cast<int>(x - reach));
-    const int right = std::min(window.width, static_cast<int>(x + reach));
-    for (int wy = top; wy < bottom; ++wy)
-        for (int wx = left; wx < right; ++wx) {
-            if (IsUnderTheHud(wx, wy, window.width, window.height) || window.x + wx >= screen.width ||
-                window.y + wy >= screen.height)
-                continue;
-            if (test(PixelAt(screen, window.x + wx, window.y + wy))) {
-                ++patch.pixels;
-                patch.x += wx;
-                patch.y += wy;
-            }
-        }
-    if (patch.pixels > 0) {
-        patch.x /= patch.pixels;
-        patch.y /= patch.pixels;
-    }
-    return patch;
+    return ViewPatchAround(screen, window, x, y, reach, test);
 }
 
 std::vector<QuestPatch> QuestPatchesOf(const XwdScreen& screen, const ProgramWindow& window,
