@@ -685,7 +685,7 @@ protected:
         if (!Hand().Look(screen))
             return seat->Failed(step, "the window went");
         const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-        const QuestPatch satyr = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 260.0, &IsSatyrRed);
+        const QuestPatch satyr = ViewPatchAround(screen, Hand().Window(), middle.x, middle.y, 260.0, &IsSatyrRed);
         if (satyr.pixels < 100 || !IsAFoeAt({satyr.x, satyr.y}))
             return std::string();
         QuestWindowPoint target{satyr.x, satyr.y};
@@ -724,7 +724,7 @@ protected:
         QuestPatch steel;
         const auto look = [&] {
             XwdScreen now;
-            steel = Hand().Look(now) ? QuestPatchAround(now, Hand().Window(), guess.x, guess.y, 150.0, &IsLitSteel)
+            steel = Hand().Look(now) ? ViewPatchAround(now, Hand().Window(), guess.x, guess.y, 150.0, &IsLitSteel)
                                      : QuestPatch{};
             return steel.pixels;
         };
@@ -737,7 +737,7 @@ protected:
             taken = LookUntil(15, [&] {
                 XwdScreen now;
                 return Hand().Look(now) &&
-                       QuestPatchAround(now, Hand().Window(), at.x, at.y, 40.0, &IsLitSteel).pixels < 10;
+                       ViewPatchAround(now, Hand().Window(), at.x, at.y, 40.0, &IsLitSteel).pixels < 10;
             });
         }
         if (!taken)

@@ -141,12 +141,6 @@ bool IsChiefBelt(const ScreenRgb& p)
     return p.red > 45 && p.red < 150 && p.red > 3 * p.green && p.red > 3 * p.blue;
 }
 
-QuestPatch QuestPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
-                            bool (*test)(const ScreenRgb&))
-{
-    return ViewPatchAround(screen, window, x, y, reach, test);
-}
-
 std::vector<QuestPatch> QuestPatchesOf(const XwdScreen& screen, const ProgramWindow& window,
                                        bool (*test)(const ScreenRgb&), int minimumPixels)
 {

@@ -53,11 +53,6 @@ bool QuestHeroFromTheTrader(const XwdScreen& screen, const ProgramWindow& window
 bool IsChiefBelt(const ScreenRgb& p);
 
 using QuestPatch = ViewPatch;
-// The pixels of the view (outside the HUD and the bar at its top) that pass `test` within
-// `reach` of a window point, and their middle.
-QuestPatch QuestPatchAround(const XwdScreen& screen, const ProgramWindow& window, double x, double y, double reach,
-                            bool (*test)(const ScreenRgb&));
-
 // The patches of one colour in the view (outside the HUD, the bar at its top and the compass's
 // corner), in 8-pixel cells joined where they touch (a cell apart still joins), largest first;
 // those of fewer than `minimumPixels` left out. Figures of one look apart stay apart.
