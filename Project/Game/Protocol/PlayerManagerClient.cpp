@@ -68,6 +68,7 @@ void PlayerManagerClient::Update(int milliseconds)
         player->GetPlayerNetHeartbeatInfo(beat);
         beat.partyId = PlayerManagerClientPartyOf(mainPlayer);
         gGameEngine->GetNetworkInterface()->CtoS_SinglePlayerHeartbeat(beat);
+        ++heartbeatsSent;
     }
     // Not the remainder: a steady frame beats a little slower than the interval.
     sinceHeartbeat = 0;

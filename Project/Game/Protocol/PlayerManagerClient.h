@@ -31,6 +31,8 @@ public:
     void SetClientServicesModule(GameEngineClientServicesModule* module) { owner = module; }
     // Heartbeat timer: refreshes the local player's record and reports it.
     void Update(int milliseconds);
+    // How many heartbeats this machine has sent so far.
+    int GetHeartbeatsSent() const { return heartbeatsSent; }
 
     // The local player. A player not listed yet is listed; with its object its
     // record is cached and, on the authority, handed to the server's list.
@@ -94,6 +96,7 @@ private:
     std::vector<uint32_t> playerIds;
     std::vector<PlayerNetBasicInfo> cache;
     int sinceHeartbeat = 0;
+    int heartbeatsSent = 0;
     std::vector<uint32_t> bannedPlayerIds;
     mutable CriticalSection lock;
 };

@@ -840,6 +840,11 @@ private:
         results.Line("join-complete");
         Elapsed("join-complete");
         const Clock::time_point joinedAt = Clock::now();
+        const auto ownBeats = [] {
+            const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+            return players != nullptr ? players->GetHeartbeatsSent() : 0;
+        };
+        const int beatsAtJoin = ownBeats();
 
         // Play until the server's entities are in and acknowledged, then leave when asked to;
         // without --leave, until the server is lost or the time is up.
@@ -892,12 +897,16 @@ private:
             // and may come last when datagrams are lost: leave once it is in too.
             const bool questsIn = observer == nullptr || observer->QuestSetReceived();
             // A stay is for watching the heartbeats: it lasts until two of the server's came
-            // too (the server's clock, not ours, sets their pace).
+            // too (the server's clock, not ours, sets their pace), and until this machine sent
+            // one of its own for each second of it (a loaded machine's slow passes beat fewer).
+            const int beatsSent = ownBeats() - beatsAtJoin;
             const bool stayed = Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay) &&
-                                (gArguments.stay == 0 || observer == nullptr || observer->ServerHeartbeats() >= 2);
+                                (gArguments.stay == 0 || observer == nullptr ||
+                                 (observer->ServerHeartbeats() >= 2 && beatsSent >= gArguments.stay));
             if (gArguments.leave && journeyDone && sceneDone && marketDone && tradeDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && stayed) {
                 NoteFixedItemsPresent();
+                results.Line("heartbeats-sent " + std::to_string(beatsSent));
                 results.Line("leaving");
                 manager->DisconnectFromServer();
                 for (int i = 0; i < 20; ++i)
