@@ -133,6 +133,33 @@ protected:
         return OnScreen(middle);
     }
 
+    // A part of the character's body that shows beside the hero's: its middle, or when the two
+    // stand close on the screen, as a player aims past the hero's own body, the point of a few
+    // on the body (middle, chest, knees, a little to either side) farthest from the hero's middle.
+    Vec2 ClearOfTheHero(const Character& character) const
+    {
+        const Vec2 hero = BodyOnScreen(*heroController->GetPlayer());
+        const Vec2 middle = BodyOnScreen(character);
+        // The body's width on the screen, by the length of its lower half there.
+        const float halfHeight = (middle - OnScreen(character.GetCoords().GetOrigin())).Length();
+        // Apart on the screen, the middle shows.
+        if ((middle - hero).Length() > 1.5f * halfHeight)
+            return middle;
+        Vec2 best = middle;
+        float farthest = -1.0f;
+        for (float height : {0.9f, 1.4f, 0.5f})
+            for (float side : {0.0f, -0.3f, 0.3f}) {
+                WorldVec3 part = character.GetCoords().GetOrigin();
+                part.TranslateInRegion(Vec3(0.0f, height, 0.0f));
+                const Vec2 at = OnScreen(part) + Vec2(side * halfHeight, 0.0f);
+                if (const float away = (at - hero).Length(); away > farthest) {
+                    farthest = away;
+                    best = at;
+                }
+            }
+        return best;
+    }
+
     void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
 
     // A click of the button at a window point: pressed for one frame.
@@ -254,13 +281,25 @@ void PlayThroughInProcessTest::FightTheMonster()
     EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
     EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
 
-    // Held on the monster, following it as it moves, until it falls or the frames run out.
-    MoveTo(BodyOnScreen(*monster));
+    // Held on the monster, following it as it moves, until it falls or the frames run out. A
+    // press that did not take the monster (it landed on the ground or the hero's own body) is
+    // given again, as a player would, after a second.
+    MoveTo(ClearOfTheHero(*monster));
     pointer->Press(WindowPointer::Button::Left);
     int frame = 0;
+    int untaken = 0;
     for (; frame < 300 && monster->IsAlive(); ++frame) {
         Frame();
-        MoveTo(BodyOnScreen(*monster));
+        untaken = heroController->GetRepeatTarget() == monsterId ? 0 : untaken + 1;
+        if (untaken >= 10) {
+            pointer->Release(WindowPointer::Button::Left);
+            Frame();
+            MoveTo(ClearOfTheHero(*monster));
+            pointer->Press(WindowPointer::Button::Left);
+            untaken = 0;
+            continue;
+        }
+        MoveTo(ClearOfTheHero(*monster));
     }
     pointer->Release(WindowPointer::Button::Left);
     for (int rest = 0; rest < 40; ++rest)
