@@ -217,7 +217,9 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
         return std::count(beats.begin(), beats.end(), value);
     };
     EXPECT_GE(count(k, "21 0"), 2);
-    EXPECT_GE(count(s, "22 1"), 2);
+    // Where a fifth of the datagrams is lost, the server's game has heard 1 to 9 of the nine or
+    // so its client sent in its stay (the peer writes "heartbeats-sent"): at least one came.
+    EXPECT_GE(count(s, "22 1"), lossy ? 1 : 2);
 
     // The 2000-character chat came whole, in fragments.
     EXPECT_EQ(PeerLineValues(s, "chat-sent"), std::vector<std::string>{"yes"});
