@@ -177,7 +177,8 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(PeerLineValues(k, "scene-picked-up"), goldIds);
     const std::vector<std::string> clientMoney = PeerLineValues(k, "scene-money");
     const std::vector<std::string> serverMoney = PeerLineValues(s, "scene-money");
-    ASSERT_GE(clientMoney.size(), 4u) << "no money, the gold, the pay, the trade";
+    // On a lossy link the gold and the keeper's pay may arrive in one burst, seen as one rise.
+    ASSERT_GE(clientMoney.size(), 3u) << "no money, the gold and the pay, the trade";
     ASSERT_GE(serverMoney.size(), 3u) << "no money, the gold, the trade";
     // The server shares the pile: all of it to the picker, half to the host's hero standing
     // within 25 units (the demo's sharing record).
@@ -188,11 +189,10 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(pileItem->second.record, "records/items/loot/goldpile.dbr");
     const unsigned pileGold = std::stoul(pile[0].substr(9));
     ASSERT_GE(pileGold, 2u);
-    // On a lossy link the share may come after the keeper's pay: a rise by the pile's gold.
-    bool pickerPaid = false;
-    for (size_t i = 1; i < clientMoney.size(); ++i)
-        pickerPaid = pickerPaid || std::stol(clientMoney[i]) - std::stol(clientMoney[i - 1]) == long(pileGold);
-    EXPECT_TRUE(pickerPaid) << "the picker's share";
+    // Before the trade the client's hero gained the whole pile and the keeper's pay (the demo
+    // quest's 100 on the first difficulty), in whatever order and bursts they came.
+    EXPECT_EQ(std::stol(clientMoney[clientMoney.size() - 2]) - std::stol(clientMoney[0]), long(pileGold) + 100)
+        << "the picker's share and the pay";
     EXPECT_EQ(std::stoul(serverMoney[1]) - std::stoul(serverMoney[0]), pileGold / 2) << "the other hero's share";
     const std::vector<std::string> pilesAtClient = PeerLineValues(k, "scene-loot-gold");
     EXPECT_NE(std::find(pilesAtClient.begin(), pilesAtClient.end(), pile[0]), pilesAtClient.end())

@@ -2,6 +2,7 @@
 #include "NetPeerText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -82,13 +83,20 @@ ControllerPlayer* QuestFightHeroController()
     return hero != nullptr ? ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId()) : nullptr;
 }
 
-// A click of the hero's primary button on the entity, as the world's picking hands it over.
+// A click of the hero's primary button on the entity, as the world's picking hands it over:
+// a character under the cursor is the foe or the friend of the click, as the interface sets them
+// (else a skill takes the foe of an earlier click).
 bool QuestFightClickOn(Entity& target)
 {
     ControllerPlayer* controller = QuestFightHeroController();
-    if (controller == nullptr)
+    const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    if (controller == nullptr || hero == nullptr)
         return false;
     unsigned id = target.GetObjectId();
+    const auto* character = DynamicCast<Character>(&target);
+    const bool foe = character != nullptr && hero->GetTeam().IsFoe(character->GetTeam());
+    controller->SetCombatEnemy(foe ? id : 0);
+    controller->SetCombatAlly(character != nullptr && !foe ? id : 0);
     controller->HandleActionFromMouse(true, false, false, false, target.GetCoords().GetOrigin(), id);
     return true;
 }
@@ -102,6 +110,8 @@ bool QuestFightClickGround(float x, float z)
         return false;
     WorldVec3 goal(hero->GetCoords().GetOrigin().GetRegion(), Vec3(x, 0.0f, z));
     goal.PutOnFloor();
+    controller->SetCombatEnemy(0);
+    controller->SetCombatAlly(0);
     unsigned target = 0;
     return controller->HandleActionFromMouse(true, false, false, false, goal, target);
 }
@@ -266,10 +276,19 @@ void NetPeerQuestFight::Observe()
     for (Entity* entity : entities) {
         auto* item = DynamicCast<Item>(entity);
         if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0 ||
-            (lootClosed && loot.count(item->GetObjectId()) == 0))
+            (lootClosed && loot.count(item->GetObjectId()) == 0 && lootLastSeenAt.count(item->GetObjectId()) == 0))
             continue;
         const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
+            continue;
+        // Written once it lies still (where it was the pass before): a copy may still be on its
+        // way to the ground, or to its place on a lossy link.
+        const std::array<float, 3> place{at.x, at.y, at.z};
+        const auto seen = lootLastSeenAt.find(item->GetObjectId());
+        const bool still = seen != lootLastSeenAt.end() && std::fabs(seen->second[0] - place[0]) < 1e-4f &&
+                           std::fabs(seen->second[1] - place[1]) < 1e-4f && std::fabs(seen->second[2] - place[2]) < 1e-4f;
+        lootLastSeenAt[item->GetObjectId()] = place;
+        if (!still)
             continue;
         char text[512];
         std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", NetPeerNormal(item->GetObjectName()).c_str(),
@@ -283,8 +302,19 @@ void NetPeerQuestFight::Observe()
 
 bool NetPeerQuestFight::Attack()
 {
-    if (Monster* chief = QuestFightFind<Monster>(kQuestFightChief); chief != nullptr && chief->IsAlive())
+    if (Monster* chief = QuestFightFind<Monster>(kQuestFightChief); chief != nullptr && chief->IsAlive()) {
+        // The host's hero clicks again only once its last blow is done: a click while the hero
+        // still goes at the chief or swings queues one more blow, and stepping aside does not
+        // take back the blows queued (which would take the client's kill). The client's hero
+        // presses on.
+        if (const ControllerPlayer* controller = QuestFightHeroController();
+            host && controller != nullptr && controller->GetCurrentEnemy() == chief->GetObjectId() &&
+            controller->GetExecutingStateName() != nullptr &&
+            (std::string(controller->GetExecutingStateName()) == "UseSkill" ||
+             std::string(controller->GetExecutingStateName()) == "MoveToUseSkill"))
+            return true;
         return QuestFightClickOn(*chief);
+    }
     // Not yet in this machine's view: into the pen.
     return QuestFightClickGround(kQuestFightPenX, kQuestFightPenZ);
 }
@@ -445,7 +475,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     line(hostStruck ? "scene-host-struck-first" : "scene-host-not-struck");
     // The fight: the chief clicked on until it falls.
     QuestFightClock::time_point lastClick{};
-    if (!passFor(milliseconds(30000), [&] {
+    if (!passFor(milliseconds(45000), [&] {
             if (chiefDead)
                 return true;
             if (QuestFightClock::now() - lastClick > milliseconds(400)) {
@@ -457,8 +487,17 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         line("scene-failed the chief still stands");
         return false;
     }
-    // What it leaves comes to lie.
+    // What it leaves comes to lie: its gold among it (on a lossy link it may come some seconds
+    // after the death).
+    const auto goldLies = [this] {
+        for (const auto& [id, text] : loot)
+            if (const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+                item != nullptr && item->IsInWorld() && DynamicCast<OneShot_Gold>(item) != nullptr)
+                return true;
+        return false;
+    };
     passFor(milliseconds(3000), [] { return false; });
+    passFor(milliseconds(10000), goldLies);
 
     // The client's hero picks up the chief's gold, shared with the host's hero standing by; its
     // gear and potion stay on the ground, so that the hero's bag holds only the errand's reward.
