@@ -32,7 +32,7 @@ TEST(LargeBlockAllocatorTest, BlocksAreWholeAndLargeOnesAligned)
 
 TEST(LargeBlockAllocatorTest, FreedBlocksComeBackForTheirSizeClass)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
     GTEST_SKIP() << "under the address sanitizer every freed block is given back";
 #endif
     // 5 MiB and 7 MiB share the 8 MiB class.

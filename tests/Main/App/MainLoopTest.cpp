@@ -364,7 +364,7 @@ TEST_F(MainLoopTest, TenThousandHeadlessFramesKeepResidentMemoryFlat)
 {
     // Headless, as the program runs without a display: nobody reads the
     // device's calls, so nothing may pile up frame after frame.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers keep freed memory resident (quarantine, shadow), so growth means nothing here";
 #endif
     NullDeviceControl* device = GetNullDevice();

@@ -63,7 +63,7 @@ protected:
         if (!display.empty())
         {
             variables["DISPLAY"] = display;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
             // Mesa unloads its software driver when the display connection
             // closes, so its leaks reach the exit report from no known module
             // and cannot be suppressed. The headless run checks the program's

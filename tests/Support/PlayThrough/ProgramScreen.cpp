@@ -36,7 +36,7 @@ pid_t StartProgram(const ProgramStart& start)
         ::chmod((start.home / "runtime").c_str(), 0700);
         variables["XDG_RUNTIME_DIR"] = (start.home / "runtime").string();
         variables["DISPLAY"] = start.display;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
         // Mesa's software driver leaks from no module a suppression can name; the program's own
         // leaks are checked by its headless runs.
         variables["ASAN_OPTIONS"] = "detect_leaks=0";
