@@ -10,6 +10,15 @@ set(UNITY_ALONE_SOURCES
   tests/Support/TestMain.cpp
   tests/Support/ProgramFixture.cpp
   tests/Support/PlayThrough/ProgramQuest.cpp
+  tests/Engine/Render/GraphicsPrimitiveDrawerTest.cpp
+  tests/Engine/Terrain/TerrainRTTest.cpp
+  tests/Engine/World/WorldCameraTest.cpp
+  tests/Engine/World/WorldCoordsTest.cpp
+  tests/Engine/World/WorldFileTest.cpp
+  tests/Engine/World/WorldRayQueriesTest.cpp
+  tests/Game/Rules/GameEngineRulesTest.cpp
+  tests/Main/Hud/HudStatusPanelTest.cpp
+  tests/Main/PlayThrough/PlayThroughLanGameTest.cpp
   tools/DataBuilder/DemoInGameText.cpp
   tools/DataBuilder/DemoMenuControls.cpp
   tests/Game/Protocol/ConfigCmdTest.cpp
