@@ -2,7 +2,6 @@
 #include "NetPeerText.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -276,19 +275,10 @@ void NetPeerQuestFight::Observe()
     for (Entity* entity : entities) {
         auto* item = DynamicCast<Item>(entity);
         if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0 ||
-            (lootClosed && loot.count(item->GetObjectId()) == 0 && lootLastSeenAt.count(item->GetObjectId()) == 0))
+            (lootClosed && loot.count(item->GetObjectId()) == 0))
             continue;
         const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
-            continue;
-        // Written once it lies still (where it was the pass before): a copy may still be on its
-        // way to the ground, or to its place on a lossy link.
-        const std::array<float, 3> place{at.x, at.y, at.z};
-        const auto seen = lootLastSeenAt.find(item->GetObjectId());
-        const bool still = seen != lootLastSeenAt.end() && std::fabs(seen->second[0] - place[0]) < 1e-4f &&
-                           std::fabs(seen->second[1] - place[1]) < 1e-4f && std::fabs(seen->second[2] - place[2]) < 1e-4f;
-        lootLastSeenAt[item->GetObjectId()] = place;
-        if (!still)
             continue;
         char text[512];
         std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", NetPeerNormal(item->GetObjectName()).c_str(),

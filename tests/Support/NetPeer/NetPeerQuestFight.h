@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -72,8 +71,6 @@ private:
     int lastGateState = -1;
     std::set<std::string> written;
     std::map<uint32_t, std::string> loot;
-    // Where each item of the loot lay the pass before, until it is written.
-    std::map<uint32_t, std::array<float, 3>> lootLastSeenAt;
     // The round's satyr and scout seen dead here.
     std::set<uint32_t> patrolFallen;
     // Set when a satyr of the round falls after the chief: no more of what lies is the chief's.
