@@ -57,6 +57,8 @@ constexpr float kQuestFightPenZ = 45.0f;
 // The middle of the proxy's round, west of the gate.
 constexpr float kQuestFightRoundX = 90.0f;
 constexpr float kQuestFightRoundZ = 58.0f;
+// The blows the host's hero is given at the chief before it steps aside.
+constexpr int kQuestFightHostBlows = 3;
 // What the chief leaves lies within this of where it fell.
 constexpr float kQuestFightLootReach = 10.0f;
 
@@ -303,6 +305,8 @@ bool NetPeerQuestFight::Attack()
             (std::string(controller->GetExecutingStateName()) == "UseSkill" ||
              std::string(controller->GetExecutingStateName()) == "MoveToUseSkill"))
             return true;
+        if (host)
+            ++hostBlowsAsked;
         return QuestFightClickOn(*chief);
     }
     // Not yet in this machine's view: into the pen.
@@ -389,10 +393,13 @@ void NetPeerQuestFight::DriveHost()
     if (chiefDead || !GateOpen())
         return;
     lastHostClick = now;
-    // Half the chief's life is the host's to take; then its hero steps aside (east of the pen,
-    // within reach of the loot's gold share), so that the blow which fells the chief, and the
-    // quest's kill, are the client's.
-    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
+    // A few blows, at most half the chief's life, are the host's; then its hero steps aside (east
+    // of the pen, within reach of the loot's gold share), so that the blow which fells the chief,
+    // and the quest's kill, are the client's. The blows are counted, not only the life: on a
+    // lossy link the client's blows reach the server in bursts, and one burst may take the chief
+    // from more than half its life to a last blow's worth while the host's blow is on its way.
+    if (chief != nullptr &&
+        (chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f || hostBlowsAsked >= kQuestFightHostBlows)) {
         Once("scene-host-steps-back");
         // Clicked again until the hero stands there: a click in the middle of a swing can be
         // lost, and the swings that follow would take the client's kill.
@@ -477,27 +484,31 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         line("scene-failed the chief still stands");
         return false;
     }
-    // What it leaves comes to lie: its gold among it (on a lossy link it may come some seconds
-    // after the death).
-    const auto goldLies = [this] {
-        for (const auto& [id, text] : loot)
-            if (const Item* item = ObjectManager::Get()->GetObject<Item>(id);
-                item != nullptr && item->IsInWorld() && DynamicCast<OneShot_Gold>(item) != nullptr)
-                return true;
-        return false;
-    };
-    passFor(milliseconds(3000), [] { return false; });
-    passFor(milliseconds(10000), goldLies);
-
+    // What it leaves comes to lie (on a lossy link it may come some seconds after the death).
     // The client's hero picks up the chief's gold, shared with the host's hero standing by; its
     // gear and potion stay on the ground, so that the hero's bag holds only the errand's reward.
-    // The chief's pile is the server's newest: an older one come into view here is a satyr's of
-    // the round.
-    uint32_t newestGold = 0;
-    for (const auto& [id, text] : loot)
-        if (const Item* item = ObjectManager::Get()->GetObject<Item>(id);
-            item != nullptr && item->IsInWorld() && DynamicCast<OneShot_Gold>(item) != nullptr)
-            newestGold = std::max(newestGold, id);
+    // The chief's pile is made first of its four things, so it is the newest pile with three
+    // newer things lying beside it; an older pile come into view here is a satyr's of the round.
+    const auto lyingGold = [this](bool chiefsOnly) {
+        uint32_t newest = 0;
+        for (const auto& [id, text] : loot) {
+            const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+            if (item == nullptr || !item->IsInWorld() || DynamicCast<OneShot_Gold>(item) == nullptr)
+                continue;
+            const auto newer = std::count_if(loot.upper_bound(id), loot.end(), [](const auto& other) {
+                const Item* lying = ObjectManager::Get()->GetObject<Item>(other.first);
+                return lying != nullptr && lying->IsInWorld();
+            });
+            if (!chiefsOnly || newer >= 3)
+                newest = std::max(newest, id);
+        }
+        return newest;
+    };
+    passFor(milliseconds(3000), [] { return false; });
+    passFor(milliseconds(10000), [&lyingGold] { return lyingGold(true) != 0; });
+    uint32_t newestGold = lyingGold(true);
+    if (newestGold == 0)
+        newestGold = lyingGold(false);
     if (newestGold != 0) {
         Item* item = ObjectManager::Get()->GetObject<Item>(newestGold);
         const uint32_t itemId = newestGold;

@@ -66,6 +66,8 @@ private:
     bool holdsReward = false;
     // Whether a blow of this machine's hero has taken some of the chief's life.
     bool ownHeroStruckChief = false;
+    // The host's clicks on the chief that asked its hero for a blow.
+    int hostBlowsAsked = 0;
     long long lastMoney = -1;
     float lastLife = -1.0f;
     int lastGateState = -1;
