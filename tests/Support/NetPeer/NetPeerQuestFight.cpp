@@ -414,7 +414,8 @@ void NetPeerQuestFight::DriveHost()
 bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
 {
     using std::chrono::milliseconds;
-    if (!passFor(milliseconds(15000), [] {
+    // On a lossy link a lost packet may hold the rest back for seconds, more than once.
+    if (!passFor(milliseconds(30000), [] {
             return QuestFightFind<Npc>(kQuestFightKeeper) != nullptr &&
                    QuestFightFind<FixedItemDoorBase>(kQuestFightGate) != nullptr && QuestFightHeroController() != nullptr;
         })) {
