@@ -505,8 +505,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         }
         return newest;
     };
-    passFor(milliseconds(3000), [] { return false; });
-    passFor(milliseconds(10000), [&lyingGold] { return lyingGold(true) != 0; });
+    passFor(milliseconds(13000), [&lyingGold] { return lyingGold(true) != 0; });
     uint32_t newestGold = lyingGold(true);
     if (newestGold == 0)
         newestGold = lyingGold(false);
