@@ -47,6 +47,8 @@ constexpr double kQuestKeeperShiftLimit = 7.0;
 // reach of a talk, so that a click on the keeper needs no walk even with the hero a little off
 // the place.
 constexpr QuestPlace kQuestBesideTheKeeper{111.0, 60.0};
+// North-west of the keeper, where its robe shows in the view's middle.
+constexpr QuestPlace kQuestKeeperInView{108.0, 56.0};
 constexpr QuestPlace kQuestSword{106.0, 60.0};
 // The pen is come at from the east, away from the satyrs' round (posts at (94, 52), (86, 58),
 // (94, 66)): they see a hero within 8 units of them.
@@ -192,11 +194,18 @@ protected:
             const QuestWindowPoint point = OnScreen(next, 0.0);
             if (OnTheHero(point))
                 return std::string();
-            // A foe by the hero would take the click (and the hero would fight, not walk).
+            // A foe by the hero would take the click (and the hero would fight, not walk). A
+            // fight takes the hero where the foe led it: its place is read again from the compass
+            // (where the compass shows the trader) and the stride worked out anew from there.
             if (fendOffOnWalks) {
+                const int foughtBefore = foesFought;
                 for (const std::string& fended : {FendOffTheSatyr(step + "-satyr"), FendOffTheScout(step + "-scout")})
                     if (!fended.empty())
                         return fended;
+                if (foesFought != foughtBefore) {
+                    LocateByTheCompass();
+                    continue;
+                }
             }
             XwdScreen before;
             if (!Hand().Look(before))
@@ -318,23 +327,39 @@ protected:
     }
 
     // Where the hero stands, read from the trader's icon on the compass; false when it is not
-    // shown there.
+    // shown there, or shown on the compass's rim (about 28 units off), where an icon farther
+    // away stays.
     bool LocateByTheCompass()
     {
         XwdScreen screen;
         QuestOffset fromTrader;
-        if (!Hand().Look(screen) || !QuestHeroFromTheTrader(screen, Hand().Window(), fromTrader))
+        if (!Hand().Look(screen) || !QuestHeroFromTheTrader(screen, Hand().Window(), fromTrader) ||
+            std::hypot(fromTrader.x, fromTrader.z) > 26.0)
             return false;
         heroAt = {kQuestTrader.x + fromTrader.x, kQuestTrader.z + fromTrader.z};
         return true;
     }
 
-    // The keeper looked for by its robe where the hero is thought to stand; when it is not in
-    // view there (the hero's place after the fight may be off by a few strides), the hero steps
-    // a stride to each side in turn, south and east first, which bring it up in the view.
+    // The keeper looked for by its robe where the hero is thought to stand. When it is not in
+    // view there, the hero goes (by the compass, while it shows the trader) to the keeper's
+    // north-west, where the keeper shows in the view's middle: a foe of the round may have led
+    // the hero far aside on the walk back, and what lies east of the hero shows low in the view,
+    // under the HUD. Failing that (the hero's place after the fight may be off by a few
+    // strides), the hero steps a stride to each side in turn, south and east first, which bring
+    // it up in the view.
     std::string SeekTheKeeper(const std::string& step)
     {
         QuestWindowPoint body;
+        for (int homing = 0; homing < 3; ++homing) {
+            if (FindTheKeeper(body, 12.0) || FindTheKeeper(body, 25.0)) {
+                Note("the keeper seen: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+                return std::string();
+            }
+            if (!LocateByTheCompass() || std::hypot(heroAt.x - kQuestKeeperInView.x, heroAt.z - kQuestKeeperInView.z) < 2.0)
+                break;
+            Note("the keeper not in view: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+            WalkTo(kQuestKeeperInView, step + "-home");
+        }
         const QuestPlace strides[] = {{0.0, 0.0}, {2.0, 4.0}, {4.0, -2.0}, {-4.0, -2.0}, {-4.0, 4.0}, {4.0, 4.0}};
         for (const QuestPlace& stride : strides) {
             if (stride.x != 0.0 || stride.z != 0.0)
@@ -690,6 +715,7 @@ protected:
             return std::string();
         QuestWindowPoint target{satyr.x, satyr.y};
         Note("a satyr came: fought");
+        ++foesFought;
         if (!FightUntilItFalls(target, &IsSatyrRed, 100, 90))
             return seat->Failed(step, "the satyr that came did not fall within 90 s of blows");
         return std::string();
@@ -710,6 +736,7 @@ protected:
             !IsAFoeAt({scout.x, scout.y}))
             return std::string();
         Note("a scout (or the chief) came: fought");
+        ++foesFought;
         QuestWindowPoint target{scout.x, scout.y};
         if (!FightUntilItFalls(target, &IsQuestScoutHide, 600, 90))
             return seat->Failed(step, "the scout that came did not fall within 90 s of blows");
@@ -878,6 +905,8 @@ protected:
     std::unique_ptr<LanSeat> seat;
     // Near the pen the satyrs of the round may come: every stride is begun with none by the hero.
     bool fendOffOnWalks = false;
+    // The foes of the round fought off on the walks so far.
+    int foesFought = 0;
     // Where the chief's belt last showed in a fight (window point).
     QuestWindowPoint lastChief;
     // The journal's entry as it read with the errand open.
@@ -971,7 +1000,7 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenFoughtAndPaidByClic
             const std::string back = WalkTo(place, "back");
             ASSERT_TRUE(back.empty()) << back;
         }
-    for (const QuestPlace& place : {kQuestEastOfThePen, QuestPlace{108.0, 56.0}}) {
+    for (const QuestPlace& place : {kQuestEastOfThePen, kQuestKeeperInView}) {
         LocateByTheCompass();
         const std::string back = WalkTo(place, "back");
         ASSERT_TRUE(back.empty()) << back;
