@@ -19,6 +19,12 @@ set(UNITY_ALONE_SOURCES
   tests/Game/Rules/GameEngineRulesTest.cpp
   tests/Main/Hud/HudStatusPanelTest.cpp
   tests/Main/PlayThrough/PlayThroughLanGameTest.cpp
+  tests/Main/PlayThrough/PlayThroughWholeGameQuestTest.cpp
+  tests/Engine/Render/TransformGizmoTest.cpp
+  tests/Engine/Terrain/TriangulationDataTest.cpp
+  tests/Engine/World/WorldTest.cpp
+  tests/Main/Hud/PartyWindowTest.cpp
+  tests/Main/Widgets/MenuOnOpenGLTest.cpp
   tools/DataBuilder/DemoInGameText.cpp
   tools/DataBuilder/DemoMenuControls.cpp
   tests/Game/Protocol/ConfigCmdTest.cpp
