@@ -350,24 +350,27 @@ protected:
     std::string SeekTheKeeper(const std::string& step)
     {
         QuestWindowPoint body;
-        for (int homing = 0; homing < 3; ++homing) {
-            if (FindTheKeeper(body, 12.0) || FindTheKeeper(body, 25.0)) {
-                Note("the keeper seen: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
-                return std::string();
-            }
-            if (!LocateByTheCompass() || std::hypot(heroAt.x - kQuestKeeperInView.x, heroAt.z - kQuestKeeperInView.z) < 2.0)
-                break;
+        const auto seen = [&] {
+            if (!FindTheKeeper(body, 12.0) && !FindTheKeeper(body, 25.0))
+                return false;
+            Note("the keeper seen: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+            return true;
+        };
+        if (seen())
+            return std::string();
+        for (int homing = 0; homing < 3 && LocateByTheCompass() &&
+                             std::hypot(heroAt.x - kQuestKeeperInView.x, heroAt.z - kQuestKeeperInView.z) >= 2.0;
+             ++homing) {
             Note("the keeper not in view: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
             WalkTo(kQuestKeeperInView, step + "-home");
-        }
-        const QuestPlace strides[] = {{0.0, 0.0}, {2.0, 4.0}, {4.0, -2.0}, {-4.0, -2.0}, {-4.0, 4.0}, {4.0, 4.0}};
-        for (const QuestPlace& stride : strides) {
-            if (stride.x != 0.0 || stride.z != 0.0)
-                WalkTo({heroAt.x + stride.x, heroAt.z + stride.z}, step + "-seek");
-            if (FindTheKeeper(body, 12.0) || FindTheKeeper(body, 25.0)) {
-                Note("the keeper seen: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+            if (seen())
                 return std::string();
-            }
+        }
+        const QuestPlace strides[] = {{2.0, 4.0}, {4.0, -2.0}, {-4.0, -2.0}, {-4.0, 4.0}, {4.0, 4.0}};
+        for (const QuestPlace& stride : strides) {
+            WalkTo({heroAt.x + stride.x, heroAt.z + stride.z}, step + "-seek");
+            if (seen())
+                return std::string();
         }
         return seat->Failed(step, "the keeper's robe never came in view");
     }
