@@ -824,7 +824,8 @@ void Terrain::ProcessDirtyRects()
     {
         if (IsA(object, TerrainPlug::GetStaticClassInfo()))
         {
-            dirtyRects.AddRect(GetRectForBox(object->GetBoundingBox()));
+            // The rim cells it answered rays over are rebuilt with it.
+            dirtyRects.AddRect(GetRectForBox(object->GetReachBox()));
             RemoveObjectFromSpace(object);
             delete object;
         }

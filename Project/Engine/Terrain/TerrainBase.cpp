@@ -174,8 +174,14 @@ void TerrainBase::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurf
 
 void TerrainBase::GetObjectsInBox(std::vector<TerrainObject*>& out, const ABBox& box) const
 {
-    if (space)
-        space->GetInBox(out, box, false);
+    if (!space)
+        return;
+    const std::size_t start = out.size();
+    space->GetInBox(out, box, false);
+    // The space files objects by their reach; a box query sees their own box.
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                             [&box](const TerrainObject* object) { return !object->GetBoundingBox().Intersects(box); }),
+              out.end());
 }
 
 void TerrainBase::GetAllObjects(std::vector<TerrainObject*>& out) const

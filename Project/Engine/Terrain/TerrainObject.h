@@ -61,16 +61,31 @@ public:
     // For the first (main) frustum only a pre-load for it counts.
     bool IsPreLoaded(bool inFirst) const { return inFirst ? preLoaded == 2 : preLoaded >= 1; }
     uint32_t GetPreLoaded() const { return preLoaded; }
+    // The object's own box: what queries by box see.
     const ABBox& GetBoundingBox() const { return box; }
+    // The box its answers reach, which the object space files it by: its own
+    // box, or a wider one holding it where the object answers rays beyond its
+    // own shape (a plug over the rim cells beside it).
+    const ABBox& GetReachBox() const { return hasWiderReach ? reachBox : box; }
     bool IsInSpace() const { return node != nullptr; }
 
 protected:
+    void SetReachBox(const ABBox& reach)
+    {
+        reachBox = reach;
+        hasWiderReach = true;
+    }
+    void ClearReachBox() { hasWiderReach = false; }
+
     ABBox box;
     uint32_t lastFrameUsed = 0;
     uint32_t preLoaded = 0;
 
 private:
     friend struct SpaceTraits<TerrainObject>;
+
+    ABBox reachBox;
+    bool hasWiderReach = false;
 
     SpaceNode<TerrainObject>* node = nullptr;
     TerrainObject* next = nullptr;
@@ -80,7 +95,7 @@ private:
 template <>
 struct SpaceTraits<TerrainObject>
 {
-    static ABBox GetBox(const TerrainObject& object, bool /*alternate*/) { return object.box; }
+    static ABBox GetBox(const TerrainObject& object, bool /*alternate*/) { return object.GetReachBox(); }
     static SpaceNode<TerrainObject>* GetNode(const TerrainObject& object) { return object.node; }
     static void SetNode(TerrainObject& object, SpaceNode<TerrainObject>* node) { object.node = node; }
     static TerrainObject* GetPrevious(const TerrainObject& object) { return object.previous; }

@@ -70,6 +70,22 @@ struct LessEdge
     }
 };
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The least and greatest region position of the corners; false without any.
+bool GetTriangleExtent(const std::vector<TerrainPlug::Triangle>& triangles, Vec3& min, Vec3& max)
+{
+    min = Vec3(kInfinity, kInfinity, kInfinity);
+    max = Vec3(-kInfinity, -kInfinity, -kInfinity);
+    for (const TerrainPlug::Triangle& t : triangles)
+        for (const PlanarGraphVertex& v : t)
+        {
+            min = Min(min, TerrainPlug::ToRegion(v));
+            max = Max(max, TerrainPlug::ToRegion(v));
+        }
+    return !triangles.empty();
+}
+
 PlanarGraphVertex ReadVertex(BinaryReader& reader)
 {
     PlanarGraphVertex v;
@@ -118,26 +134,21 @@ void TerrainPlug::BuildOutline()
 
 void TerrainPlug::ComputeBoundingBox()
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    Vec3 min(inf, inf, inf), max(-inf, -inf, -inf);
-    for (const Triangle& t : triangles)
-        for (const PlanarGraphVertex& v : t)
-        {
-            min = Min(min, ToRegion(v));
-            max = Max(max, ToRegion(v));
-        }
-    SetBoxes(min, max);
+    Vec3 min, max;
+    GetTriangleExtent(triangles, min, max);
+    box = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
+    SetRimBounds();
 }
 
-void TerrainPlug::SetBoxes(const Vec3& min, const Vec3& max)
+void TerrainPlug::SetRimBounds()
 {
-    triangleBox = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
-    if (terrain == nullptr || rimCells.empty())
+    Vec3 low, high;
+    if (terrain == nullptr || rimCells.empty() || !GetTriangleExtent(triangles, low, high))
     {
-        box = triangleBox;
+        rimBounds = box;
+        ClearReachBox();
         return;
     }
-    Vec3 low = min, high = max;
     const GroundGrid grid{*terrain};
     for (const auto& [x, z] : rimCells)
     {
@@ -149,7 +160,10 @@ void TerrainPlug::SetBoxes(const Vec3& min, const Vec3& max)
             high = Max(high, corner);
         }
     }
-    box = ABBox((low + high) * 0.5f, (high - low) * 0.5f);
+    rimBounds = ABBox((low + high) * 0.5f, (high - low) * 0.5f);
+    ABBox reach = rimBounds;
+    reach.Merge(box);
+    SetReachBox(reach);
 }
 
 void TerrainPlug::AssignRimCells(const TerrainBase& ground, const std::vector<TerrainPlug*>& plugs,
@@ -229,8 +243,7 @@ void TerrainPlug::BuildDeviceBuffers()
     numFaces = static_cast<uint32_t>(triangles.size());
     numVertices = 3 * numFaces;
     RenderDevice* device = Device();
-    const float inf = std::numeric_limits<float>::infinity();
-    Vec3 min(inf, inf, inf), max(-inf, -inf, -inf);
+    Vec3 min(kInfinity, kInfinity, kInfinity), max(-kInfinity, -kInfinity, -kInfinity);
     // 16-bit indices: a plug larger than that cannot be drawn.
     if (device != nullptr && numFaces > 0 && numVertices <= 0x10000)
     {
@@ -257,22 +270,10 @@ void TerrainPlug::BuildDeviceBuffers()
             }
         }
     }
-    // The box comes from the triangles even when no buffer could be made, so
-    // that a plug loaded without a device (a server) still collides.
-    for (const Triangle& t : triangles)
-        for (const PlanarGraphVertex& v : t)
-        {
-            min = Min(min, ToRegion(v));
-            max = Max(max, ToRegion(v));
-        }
     if (min.IsFinite() && max.IsFinite())
     {
-        SetBoxes(min, max);
-        if (vertexBuffer == nullptr)
-        {
-            DestroyDeviceBuffers();
-            return;
-        }
+        box = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
+        SetRimBounds();
         if (indexBuffer != nullptr)
             if (uint16_t* indices = indexBuffer->Lock())
             {
@@ -285,9 +286,11 @@ void TerrainPlug::BuildDeviceBuffers()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
+    // No triangles, or no vertex buffer to write them to (no device, or one
+    // that refused): nothing to draw, and the small box of an empty plug.
     DestroyDeviceBuffers();
     box = ABBox(Vec3(kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize), Vec3(kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize));
-    triangleBox = box;
+    SetRimBounds();
 }
 
 void TerrainPlug::Save(BinaryWriter& writer) const
@@ -336,7 +339,7 @@ void TerrainPlug::UpdateLayers()
 {
     layers.clear();
     if (terrain != nullptr)
-        terrain->GetLayersInBox(layers, triangleBox);
+        terrain->GetLayersInBox(layers, box);
 }
 
 void TerrainPlug::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface /*surface*/) const

@@ -49,7 +49,7 @@ public:
     bool HasDeviceBuffers() const { return vertexBuffer != nullptr && indexBuffer != nullptr; }
 
     void BuildOutline();
-    // The box holds the triangles and the rim cells.
+    // The box holds the triangles; the rim cells keep their own bounds.
     void ComputeBoundingBox();
     void BuildDeviceBuffers();
     void Save(BinaryWriter& writer) const;
@@ -92,8 +92,11 @@ public:
     // The ground's rays need all four corners of a cell visible, while the
     // ground draws and collides every cell whose own sample is visible: the
     // cells between (the rim of a cut-out) are drawn but no ground ray meets
-    // them. The plug beside them answers rays over them with the ground's
-    // two faces, so no ray falls through the edge of a cut-out. Each rim cell
+    // them, so a click or a pick beside a cut-out fell through ground the
+    // player sees. The plug beside them answers rays over them with the
+    // ground's two faces. Only rays: its box, collisions and layers stay its
+    // triangles', and the rim cells' bounds widen only the reach the object
+    // space files it by (GetReachBox). Each rim cell
     // of the cell ranges (inclusive, clamped into the grid) goes once to the
     // first of `plugs` whose triangles come within a unit of it; plugs keep
     // the rim cells they already had. Call before the plugs' boxes are
@@ -105,15 +108,18 @@ public:
     static void AssignRimCells(const TerrainBase& ground, const std::vector<TerrainPlug*>& plugs,
                                const std::vector<CellRange>& ranges);
     const std::vector<std::pair<int, int>>& GetRimCells() const { return rimCells; }
+    // The rim answer's bounds: the triangles and the rim cells together, or
+    // the box when the plug has no rim cells.
+    const ABBox& GetRimBounds() const { return rimBounds; }
 
     // Region position of a plug vertex.
     static Vec3 ToRegion(const PlanarGraphVertex& vertex) { return Vec3(vertex.position.x, vertex.height, vertex.position.y); }
 
 private:
     void DestroyDeviceBuffers();
-    // The triangles' box from its corners, and the object's box: that box
-    // grown over the rim cells.
-    void SetBoxes(const Vec3& min, const Vec3& max);
+    // The rim answer's bounds: the triangles' extent grown over the rim
+    // cells, and the reach that holds them and the box.
+    void SetRimBounds();
 
     std::vector<Edge> outline;
     TerrainBase* terrain = nullptr;
@@ -125,7 +131,7 @@ private:
     std::vector<Triangle> triangles;
     std::vector<unsigned> layers;
     std::vector<std::pair<int, int>> rimCells;
-    ABBox triangleBox;
+    ABBox rimBounds;
 };
 
 } // namespace GAME

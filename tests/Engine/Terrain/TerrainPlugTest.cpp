@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -212,6 +213,120 @@ TEST_F(TerrainPlugDeviceTest, BuffersHoldRegionPositionsAndAnEmptyPlugKeepsNone)
     EXPECT_FALSE(plug.HasDeviceBuffers());
     plug.PostDeviceReset();
     EXPECT_TRUE(plug.HasDeviceBuffers());
+}
+
+// A flat ground 16 cells square with sample (12, 3) cut away, and one plug
+// of two triangles at height 6 over (11.5 .. 14.5, 2.5 .. 5.5).
+std::unique_ptr<TerrainRT> GroundWithAPlugBesideACut()
+{
+    TerrainWriter::RunTime form = TerrainWriter::Heights(17, 17, std::vector<float>(17 * 17, 0.0f));
+    form.bits.assign(17 * 17, 1);
+    form.bits[3 * 17 + 12] = 0;
+    TerrainWriter::Plug plug;
+    plug.triangles.push_back({11.5f, 2.5f, 6, 0, 1, 0, 14.5f, 2.5f, 6, 0, 1, 0, 14.5f, 5.5f, 6, 0, 1, 0});
+    plug.triangles.push_back({11.5f, 2.5f, 6, 0, 1, 0, 14.5f, 5.5f, 6, 0, 1, 0, 11.5f, 5.5f, 6, 0, 1, 0});
+    form.plugs = {plug};
+    const std::vector<uint8_t> bytes = TerrainWriter::RunTimeTerrain(form);
+    BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    auto terrain = std::make_unique<TerrainRT>(nullptr);
+    EXPECT_TRUE(terrain->Load(reader, 13));
+    return terrain;
+}
+
+const TerrainPlug* OnlyPlug(const TerrainBase& terrain)
+{
+    std::vector<TerrainObject*> all;
+    terrain.GetAllObjects(all);
+    const TerrainPlug* found = nullptr;
+    for (const TerrainObject* object : all)
+        if (object->GetRTTIClassInfo().IsA(TerrainPlug::GetStaticClassInfo())) {
+            EXPECT_EQ(found, nullptr) << "one plug";
+            found = static_cast<const TerrainPlug*>(object);
+        }
+    return found;
+}
+
+// The plug's box is its triangles' alone; the rim cells beside the cut, over
+// which it answers rays, widen only the reach it is filed by, so box queries
+// meet the plug only over its triangles while rays over the rim still land.
+TEST_F(TerrainPlugDeviceTest, ThePlugsBoxIsItsTrianglesAndTheRimCellsOnlyWidenItsRayReach)
+{
+    const std::unique_ptr<TerrainRT> terrain = GroundWithAPlugBesideACut();
+    const TerrainPlug* plug = OnlyPlug(*terrain);
+    ASSERT_NE(plug, nullptr);
+    ASSERT_TRUE(plug->HasDeviceBuffers());
+    const ABBox& box = plug->GetBoundingBox();
+    EXPECT_FLOAT_EQ(box.centre.x, 13.0f);
+    EXPECT_FLOAT_EQ(box.centre.y, 6.0f);
+    EXPECT_FLOAT_EQ(box.centre.z, 4.0f);
+    EXPECT_FLOAT_EQ(box.halfExtents.x, 1.5f);
+    EXPECT_FLOAT_EQ(box.halfExtents.y, 0.0f);
+    EXPECT_FLOAT_EQ(box.halfExtents.z, 1.5f);
+    EXPECT_FLOAT_EQ(plug->GetRenderPassBoundingBox().halfExtents.x, 1.5f);
+    ASSERT_FALSE(plug->GetRimCells().empty());
+    EXPECT_LE(plug->GetRimBounds().GetMin().x, 11.0f) << "the rim answer keeps its own bounds";
+    EXPECT_LE(plug->GetReachBox().GetMin().y, 0.0f);
+
+    const struct
+    {
+        float x, z;
+        float distance;     // of a ray down from height 20
+        bool plugInBox;     // a small box around the point at the plug's height
+    } cases[] = {
+        {13.0f, 4.0f, 14.0f, true},   // on the plug
+        {11.25f, 2.25f, 20.0f, false}, // rim cell (11, 2): the ground beside the cut
+        {12.25f, 2.25f, 20.0f, false}, // rim cell (12, 2)
+        {12.5f, 3.5f, 14.0f, true},   // cell (12, 3), cut away, under the plug
+        {8.5f, 8.5f, 20.0f, false},   // open ground
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        Intersection hit;
+        terrain->GetIntersection(Ray(Vec3(c.x, 20, c.z), Vec3(0, -1, 0)), hit, PhysicsSurface::None);
+        EXPECT_FLOAT_EQ(hit.distance, c.distance);
+        std::vector<TerrainObject*> found;
+        terrain->GetObjectsInBox(found, ABBox(Vec3(c.x, 6.0f, c.z), Vec3(0.1f, 0.1f, 0.1f)));
+        EXPECT_EQ(std::count(found.begin(), found.end(), plug) == 1, c.plugInBox);
+    }
+
+    // A collision box over the rim meets neither the plug's box nor its triangles.
+    std::vector<CollisionBox> boxes = {
+        CollisionBox(OBBox(Vec3(0.2f, 0.2f, 0.2f), Coords::FromOrigin(Vec3(11.25f, 6.0f, 2.25f))), 1.0f)};
+    plug->FindCollisions(terrain.get(), boxes, PhysicsSurface::None);
+    EXPECT_EQ(boxes[0].contactCount, 0u);
+}
+
+// With no vertex buffer the plug keeps no buffers and the small box of an
+// empty plug, whether the device refused the buffer or there is no device.
+TEST_F(TerrainPlugDeviceTest, APlugWithoutAVertexBufferHasTheSmallBox)
+{
+    TerrainPlug refused;
+    refused.AddTriangle(Upper(5.0f));
+    // The declaration, then the vertex buffer.
+    GetNullDevice()->FailBuffers(2);
+    refused.BuildDeviceBuffers();
+    GetNullDevice()->FailBuffers(0);
+    EXPECT_FALSE(refused.HasDeviceBuffers());
+    EXPECT_EQ(refused.GetNumFaces(), 1u);
+    for (float value : {refused.GetBoundingBox().centre.x, refused.GetBoundingBox().centre.y,
+                        refused.GetBoundingBox().centre.z, refused.GetBoundingBox().halfExtents.x,
+                        refused.GetBoundingBox().halfExtents.y, refused.GetBoundingBox().halfExtents.z})
+        EXPECT_FLOAT_EQ(value, 0.1f);
+    refused.BuildDeviceBuffers();
+    EXPECT_TRUE(refused.HasDeviceBuffers());
+    EXPECT_FLOAT_EQ(refused.GetBoundingBox().centre.y, 5.0f) << "built again, the box is its triangle's";
+}
+
+TEST(TerrainPlug, WithoutADeviceAPlugHasTheSmallBox)
+{
+    TerrainPlug plug;
+    plug.AddTriangle(Upper(5.0f));
+    plug.ComputeBoundingBox();
+    EXPECT_FLOAT_EQ(plug.GetBoundingBox().centre.y, 5.0f);
+    plug.BuildDeviceBuffers();
+    EXPECT_FALSE(plug.HasDeviceBuffers());
+    EXPECT_FLOAT_EQ(plug.GetBoundingBox().centre.y, 0.1f);
+    EXPECT_FLOAT_EQ(plug.GetBoundingBox().halfExtents.x, 0.1f);
 }
 
 TEST_F(TerrainPlugDeviceTest, TilesTakeTheLayersUnderThemAndPassOneMoreThanReflections)
