@@ -221,6 +221,10 @@ std::u16string UIChatWindow::GetCommandWord(const std::u16string& text)
 std::u16string UIChatWindow::StripCommand(const std::u16string& text)
 {
     const std::u16string rest = ChatWindowSkipSpaces(text);
+    // A quoted first word runs on into what follows its closing quote: with
+    // no space there is no second word.
+    if (rest.find(u' ') == std::u16string::npos)
+        return std::u16string();
     const size_t end = GetFirstWord(rest).size();
     if (end >= rest.size())
         return std::u16string();

@@ -13,7 +13,9 @@ class ClientConnectionManager;
 // The games on the local network (menu state 4): a query goes out as soon
 // as LAN play is up and every five seconds after; the answers are merged
 // into the list in place, the selection following its server through the
-// sort. A row stands for one server address and port.
+// sort. A row stands for one server address and port, not the address
+// alone: two games hosted on one machine answer from one address on two
+// ports, and each must be its own row and be joined on its own port.
 class MenuLanBrowser : public MenuJoinPanel
 {
 public:
@@ -37,6 +39,8 @@ public:
     bool IsStarted() const { return started; }
 
 private:
+    // A row's value is an index into `keys`: an address and a port do not
+    // fit the list's one integer a row.
     struct LanRowKey
     {
         uint32_t address = 0;

@@ -273,14 +273,18 @@ void UITradeWindow::SetVisible(bool value)
 
 void UITradeWindow::OnShow()
 {
-    if (UIPlayerHud* hud = Hud())
+    if (UIPlayerHud* hud = Hud()) {
         hud->SlideCharacterWindow(false);
+        hud->SlideMapWindow(false);
+    }
 }
 
 void UITradeWindow::OnHide()
 {
-    if (UIPlayerHud* hud = Hud())
+    if (UIPlayerHud* hud = Hud()) {
         hud->SlideCharacterWindow(true);
+        hud->SlideMapWindow(true);
+    }
 }
 
 } // namespace GAME

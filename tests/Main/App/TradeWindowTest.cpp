@@ -13,6 +13,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Windows/UIMapWindow.h"
 #include "Main/Windows/UITradeWindow.h"
 #include "NetworkedHeroFixture.h"
 #include "Plugins/RenderNull/NullDeviceControl.h"
@@ -226,6 +227,27 @@ TEST_F(TradeWindowTest, CloseCancelAndEscapeEachCancelTheTradeForBothAndSave)
         Hud().Update(16);
         EXPECT_FALSE(window->IsVisible());
     }
+}
+
+// The trade window's showing stops the map window's slide and its hiding starts it over from
+// its beginning, as for the character window (opening the trade closes the map, so the map is
+// opened beside the trade here).
+TEST_F(TradeWindowTest, ShowingStopsTheMapsSlideAndHidingStartsItOver)
+{
+    ASSERT_NO_FATAL_FAILURE(BeginTrade());
+    Hud().ShowWindow(HudWindow::Map, true);
+    UIMapWindow* map = Hud().GetMapWindow();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->IsVisible());
+    ASSERT_TRUE(window->IsVisible());
+    map->StartSlide();
+    map->Update(100);
+    ASSERT_EQ(map->GetSlideRemaining(), map->GetSlideTime() - 100);
+    window->OnShow();
+    EXPECT_EQ(map->GetSlideRemaining(), -1) << "stopped";
+    window->OnButtonEvent(UIButtonListener::EventPressed, &window->GetCloseButton());
+    ASSERT_FALSE(window->IsVisible());
+    EXPECT_EQ(map->GetSlideRemaining(), map->GetSlideTime()) << "started over";
 }
 
 TEST_F(TradeWindowTest, APartnerWhoCancelsClosesTheWindowWithoutAnAnswer)

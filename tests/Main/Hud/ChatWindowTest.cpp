@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIChatWindow.h"
+#include "Support/DrawnTexts.h"
+#include "Support/TestFont.h"
 #include "SocialWindowFixture.h"
 
 namespace GAME {
@@ -21,6 +24,10 @@ constexpr uint32_t kMe = 0x00000001;
 constexpr uint32_t kBob = 0x10000001;
 constexpr uint32_t kAnn = 0x20000001;
 constexpr const char* kChatRecord = "Records/Test/Social/Chat.dbr";
+constexpr const char* kChat14Record = "Records/Test/Social/Chat14.dbr";
+constexpr const char* kChat2Record = "Records/Test/Social/Chat2.dbr";
+constexpr const char* kStyle14 = "Records/Test/Social/Style14.dbr";
+constexpr const char* kStyle2 = "Records/Test/Social/Style2.dbr";
 
 class ChatWindowTest : public SocialWindowFixture
 {
@@ -35,6 +42,12 @@ protected:
                                      {"PopupLocationX", 20},
                                      {"PopupLocationY", 600},
                                      {"PopupSeparation", 4}});
+        // Chat windows whose text is 7 pixels a glyph (size 14) and 1 (size 2).
+        for (const auto& [record, style, size] : {std::tuple{kChat14Record, kStyle14, 14},
+                                                  std::tuple{kChat2Record, kStyle2, 2}}) {
+            records.Record(style, TestFontStyle(size));
+            records.Record(record, {{"TextStyle", std::string(style)}});
+        }
         ASSERT_TRUE(records.Mount());
         // Bob and I are a party; Ann Lee is in none.
         SetPlayers({Entry(kMe, u"Me", kMe), Entry(kBob, u"Bob", kMe), Entry(kAnn, u"Ann Lee")});
@@ -109,6 +122,33 @@ TEST_F(ChatWindowTest, TypedLinesGoWhereTheirCommandsSay)
     EXPECT_EQ(list.GetMessageColor(0), UIChatWindow::kWhisperColor);
     EXPECT_EQ(list.GetMessageColor(2), UIChatWindow::kErrorColor);
     EXPECT_EQ(window->GetCommand(UIChatWindow::CommandParty), u"/Party");
+}
+
+// The text after the first word: a quoted first word ends at its closing quote, and a text
+// without a space has no second word, even when something follows a closing quote.
+TEST_F(ChatWindowTest, StripCommandLeavesWhatFollowsTheFirstWord)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* rest;
+    } cases[] = {
+        {u"/w Bob hello there", u"Bob hello there"},
+        {u"Bob hello", u"hello"},
+        {u"   Bob hello", u"hello"},
+        {u"\"Ann Lee\" psst there", u"psst there"},
+        {u"\"a\" B", u"B"},
+        {u"\"a\"B", u""},
+        {u"\"Ann Lee\"", u""},
+        {u"\"unclosed quote", u""},
+        {u"/w", u""},
+        {u"word", u""},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text = c.text;
+        EXPECT_EQ(UIChatWindow::StripCommand(text), c.rest) << std::string(text.begin(), text.end());
+    }
 }
 
 // A reply goes to whoever whispered last, whatever that name holds.
@@ -225,6 +265,76 @@ TEST_F(ChatWindowTest, PopUpsLiveTwelveSecondsAndAtMostThreeStayWhole)
     EXPECT_FLOAT_EQ(window->GetPopups()[1].alpha, 1.0f);
     window->Update(151);
     EXPECT_EQ(window->GetPopups().size(), 3u);
+}
+
+// A pop-up's line wraps at 700 pixels: a line measuring 700 stays whole (100 glyphs of 7
+// pixels), one of 701 breaks (701 glyphs of 1).
+TEST_F(ChatWindowTest, PopUpLinesWrapAtSevenHundredPixels)
+{
+    const struct
+    {
+        const char* record;
+        size_t glyphs;
+        std::vector<size_t> lineLengths;
+    } cases[] = {
+        {kChat14Record, 100, {100}},
+        {kChat2Record, 701, {5, 696}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        UIChatWindow chat;
+        chat.LoadFromRecord(c.record);
+        // "Bob: " and the rest in one piece.
+        Arrive(u"Bob", std::u16string(c.glyphs - 5, u'x'), 0);
+        chat.Update(0);
+        ASSERT_EQ(chat.GetPopups().size(), 1u);
+        std::vector<size_t> lengths;
+        for (const std::u16string& line : chat.GetPopups()[0].lines)
+            lengths.push_back(line.size());
+        EXPECT_EQ(lengths, c.lineLengths);
+    }
+}
+
+// What is drawn: the open window shows its lines in the message list, 4 pixels in from its
+// left edge and one under the other; the closed one shows the pop-ups instead, each line at
+// its box's top left in the line's colour.
+TEST_F(ChatWindowTest, TheOpenWindowDrawsItsListAndTheClosedOneItsPopUps)
+{
+    Arrive(u"Bob", u"hey", 0);
+    Arrive(u"Ann Lee", u"psst", UIChatWindow::kChatWhisper);
+    window->Update(0);
+    GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+
+    window->SetVisible(true);
+    control->ClearCalls();
+    window->Render(canvas, Vec2(), 1.0f);
+    std::vector<DrawnRun> texts = DrawnTextRuns(control);
+    const DrawnRun* first = FindDrawnRun(texts, u"Bob: hey");
+    const DrawnRun* second = FindDrawnRun(texts, u"Ann Lee: psst");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->x, 4);
+    EXPECT_EQ(first->y, 300);
+    EXPECT_EQ(second->x, 4);
+    EXPECT_EQ(second->y, 300 + static_cast<int>(16 * 1.1f));
+    EXPECT_EQ(second->color, ColorToArgb(UIChatWindow::kWhisperColor));
+
+    // Closed, 100 ms on: the older pop-up has risen by the newer one's height and the
+    // separation; the list is no longer drawn.
+    window->SetVisible(false);
+    window->Update(100);
+    control->ClearCalls();
+    window->Render(canvas, Vec2(), 1.0f);
+    texts = DrawnTextRuns(control);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"Ann Lee: psst") << "the newest first";
+    EXPECT_EQ(texts[0].x, 20);
+    EXPECT_EQ(texts[0].y, 600 - (16 + 6));
+    EXPECT_EQ(texts[0].color, ColorToArgb(UIChatWindow::kWhisperColor));
+    EXPECT_EQ(texts[1].text, u"Bob: hey");
+    EXPECT_EQ(texts[1].x, 20);
+    EXPECT_EQ(texts[1].y, 600 - (16 + 4) - (16 + 6));
+    EXPECT_EQ(texts[1].color, ColorToArgb(UIChatWindow::kAllColor));
 }
 
 // Lines arrive while the window is open too: they are listed and still pop up. A left press on

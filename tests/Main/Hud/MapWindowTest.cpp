@@ -8,6 +8,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Main/Hud/PlayerHudFixture.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UIMapWindow.h"
@@ -71,6 +72,17 @@ protected:
     Vec2 At(UIMapWindow& window, float x, float y) const
     {
         return Vec2(window.GetWindowRect().x + x, window.GetWindowRect().y + y);
+    }
+
+    // Where the 600 x 380 background was drawn; (-1, -1) when it was not.
+    Vec2 DrawnBackground(UIMapWindow& window)
+    {
+        Clear();
+        window.Render(*engine->GetGraphicsEngine()->GetCanvas(), Vec2(), 1.0f);
+        for (const Rect& rect : DrawnRects())
+            if (rect.width == 600.0f && rect.height == 380.0f)
+                return Vec2(rect.x, rect.y);
+        return Vec2(-1.0f, -1.0f);
     }
 
     void Send(UIMapWindow& window, int type, const Vec2& point, bool held)
@@ -202,17 +214,23 @@ TEST_F(MapWindowTest, TheWindowStandsAsideWhileAnotherMainWindowIsOpenAndSlidesB
     EXPECT_EQ(centred, Vec2(212, 194));
     EXPECT_EQ(window->GetWindowRect().x, 212.0f);
 
+    EXPECT_EQ(DrawnBackground(*window), Vec2(212, 194));
+
     hud.ShowWindow(HudWindow::Quest, true);
     ASSERT_TRUE(hud.IsAnyWindowOpen());
     window->Update(16);
     EXPECT_EQ(window->GetWindowRect().x, 424.0f);
     EXPECT_EQ(window->GetWindowRect().y, 0.0f);
+    EXPECT_EQ(DrawnBackground(*window), Vec2(424, 0)) << "drawn where it stands aside";
 
     hud.ShowWindow(HudWindow::Quest, false);
     hud.SlideMapWindow(true);
     window->Update(250);
     EXPECT_FLOAT_EQ(window->GetWindowRect().x, 212.0f + 0.75f * 212.0f);
     EXPECT_FLOAT_EQ(window->GetWindowRect().y, 194.0f * 0.25f);
+    const Vec2 sliding = DrawnBackground(*window);
+    EXPECT_NEAR(sliding.x, 212.0f + 0.75f * 212.0f, 0.5f);
+    EXPECT_NEAR(sliding.y, 194.0f * 0.25f, 0.5f);
     window->Update(750);
     EXPECT_FLOAT_EQ(window->GetWindowRect().x, 212.0f);
     window->Update(16);

@@ -10,6 +10,7 @@
 #include "Engine/Audio/SoundInstance.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/ActivityManager.h"
@@ -23,7 +24,9 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Support/DrawnTexts.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/NullDevice.h"
 #include "Support/Game/AnimationEngine.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/RecordingAudioBackend.h"
@@ -37,6 +40,8 @@ namespace {
 constexpr const char* kNpcBoxRecord = "Records/Test/Npc/Box.dbr";
 // Fifty characters.
 constexpr const char16_t* kNpcBoxFifty = u"abcdefghij abcdefghij abcdefghij abcdefghij abcdef";
+// Fifty characters too, in lines told apart.
+constexpr const char16_t* kNpcBoxLetters = u"aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeee";
 
 class NpcDialogWindowTest : public CharacterWorldTest
 {
@@ -51,6 +56,7 @@ protected:
         texts->AddTagToMap(std::u16string(u"SimpleStringFormat=%s0"), "test", false);
         texts->AddTagToMap(std::u16string(u"tagShort=hello"), "test", false);
         texts->AddTagToMap(std::u16string(u"tagFifty=") + kNpcBoxFifty, "test", false);
+        texts->AddTagToMap(std::u16string(u"tagLetters=") + kNpcBoxLetters, "test", false);
         // 8 pixels a character, 16 a line: 20 characters a line in the box.
         records.Record("Records/Test/Npc/Style.dbr", TestFontStyle(16));
         records.Record("Records/Test/Npc/Text.dbr",
@@ -174,6 +180,36 @@ TEST_F(NpcDialogWindowTest, ASilentFiftyCharacterLineScrollsOverFiveSeconds)
     const int lines = static_cast<int>(box.GetScrollingText().GetTextBox().GetLines().size());
     ASSERT_GE(lines, 3);
     EXPECT_EQ(box.GetScrollWindow().GetScrollOffset(), lines * 16 - 32);
+}
+
+// While it scrolls by itself the text stands a line ahead of its progress: offset = font size
+// + content x progress - visible, at most content - visible. Four lines of 16 (64; the last
+// holds "dddddddddd eeeeee") in a box 32 high: half way the offset is 16 + 32 - 32 = 16; at
+// nine tenths the 41 is held at 32. The lines are drawn moved up by it.
+TEST_F(NpcDialogWindowTest, TheScrollingTextStandsALineAheadOfItsProgress)
+{
+    Dialog* line = Line("tagLetters");
+    UINpcDialogWindow& box = OpenFor(line);
+    ASSERT_EQ(box.GetScrollingText().GetTextBox().GetLines().size(), 4u);
+    GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+    NullDeviceControl* device = GetNullDevice();
+    const auto drawnY = [&](const std::u16string& text) {
+        device->ClearCalls();
+        box.Render(canvas, Vec2(), 1.0f);
+        const DrawnRun* drawn = FindDrawnRun(DrawnTextRuns(device), text);
+        EXPECT_NE(drawn, nullptr) << std::string(text.begin(), text.end());
+        return drawn != nullptr ? drawn->y : -1000;
+    };
+
+    box.Update(2500);
+    ASSERT_TRUE(box.GetScrollingText().IsAutoScrolling());
+    EXPECT_EQ(box.GetScrollWindow().GetScrollOffset(), 16 + 32 - 32);
+    const int halfWay = drawnY(u"cccccccccc ");
+    box.Update(2000);
+    ASSERT_TRUE(box.GetScrollingText().IsAutoScrolling());
+    EXPECT_EQ(box.GetScrollWindow().GetScrollOffset(), 64 - 32);
+    const int held = drawnY(u"cccccccccc ");
+    EXPECT_EQ(halfWay - held, 32 - 16) << "the third line rose by the offsets' difference";
 }
 
 // A click into the box while the text scrolls stops it where it is; a click

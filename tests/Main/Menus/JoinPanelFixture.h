@@ -18,6 +18,7 @@
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/TestFont.h"
 
 namespace GAME {
 
@@ -77,8 +78,9 @@ public:
 };
 
 // A headless engine on the test's clock with the application object, the
-// program's packet factory, a user folder inside the test's folder and the
-// few texts whose arguments the tests read back.
+// program's packet factory, a user folder inside the test's folder, the
+// few texts whose arguments the tests read back and the test font in place
+// of the lists' font.
 class JoinPanelFixture : public EngineFixture
 {
 protected:
@@ -93,6 +95,8 @@ protected:
                                   "xtagGameSummary=%d0 games, %d1 players\n"
                                   "tagDefaultMap=Vorlund\n";
         WriteData("Text_EN/UI.txt", std::vector<uint8_t>(texts.begin(), texts.end()));
+        // The lists' font is the tests' fixed-width one, so that what they draw can be read.
+        WriteData("Fonts/Albertus MT Light.fnt", WriteTestFont());
         ASSERT_NO_FATAL_FAILURE(Initialize());
         engine->SetNetPacketCreator(&packets);
         game = std::make_unique<Game>();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Net/Matchmaking/ServerInfo.h"
 #include "JoinPanelFixture.h"
 #include "Main/Menus/MenuJoinPanel.h"
@@ -18,6 +19,8 @@
 #include "Main/Widgets/MenuListBox.h"
 #include "Main/Widgets/MenuMessageBox.h"
 #include "Main/Widgets/MenuRichText.h"
+#include "Support/NullCanvas.h"
+#include "Support/NullDevice.h"
 
 namespace GAME {
 namespace {
@@ -228,6 +231,40 @@ TEST_F(JoinPanelTest, NextShowsOnlyWithASelectedRowAndAfterHalfASecond)
     EXPECT_FALSE(list.GetNextButton()->IsVisible());
     list.OnButtonEvent(list.GetNextButton());
     EXPECT_EQ(list.GetQueuedMessage(), "");
+}
+
+// On a 1024 x 768 screen the list is 0.5846 of the screen high at (7, 60), the details'
+// backgrounds are drawn 28 and 56 below it, and the six slots share the panel's width but
+// 340, 10 apart from x 250.
+TEST_F(JoinPanelTest, TheListTakesItsShareOfTheScreenAndTheSlotsTheWidthLeft)
+{
+    ListedJoinPanel& list = Open();
+    const float listHeight = 0.5846f * 768.0f;
+    const Rect& at = list.GetList()->GetPosition();
+    EXPECT_FLOAT_EQ(at.y, 60.0f);
+    EXPECT_FLOAT_EQ(at.height, listHeight);
+    const float slotWidth = (1024.0f - 340.0f) / 6.0f;
+    for (int i = 0; i < MenuJoinPanel::kSlotCount; ++i) {
+        const Rect& slot = list.GetSlot(i)->GetPosition();
+        EXPECT_FLOAT_EQ(slot.x, 250.0f + (slotWidth + 10.0f) * static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(slot.width, slotWidth) << i;
+        EXPECT_FLOAT_EQ(slot.y, 60.0f + listHeight + 28.0f) << i;
+    }
+
+    NullDeviceControl* device = GetNullDevice();
+    device->ClearCalls();
+    list.Render(gEngine->GetGraphicsEngine()->GetCanvas());
+    std::vector<Rect> details;
+    for (const NullDeviceCall& call : ShapesOf(device))
+        if (ColorToArgb(ColorOf(call)) == ColorToArgb(Color(0.4f, 0.3f, 0.25f, 0.75f)))
+            details.push_back(RectOf(call));
+    ASSERT_FALSE(details.empty());
+    // Filled a pixel inside the background's edge, to whole pixels.
+    const Rect drawn = details.back();
+    EXPECT_NEAR(drawn.x, 7.0f + 1.0f, 0.5f);
+    EXPECT_NEAR(drawn.y, 60.0f + listHeight + 28.0f + 1.0f, 0.5f);
+    EXPECT_NEAR(drawn.width, 232.0f - 2.0f, 0.5f);
+    EXPECT_NEAR(drawn.height, 23.0f - 2.0f, 0.5f);
 }
 
 TEST_F(JoinPanelTest, SlotsShowThePlayersBorderTheFreePlacesAndNeverMoreThanSix)

@@ -1,11 +1,16 @@
 // The key-binding page: the list of actions and their keys, the capture box and the question
 // when a key is taken already.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Main/App/KeyBindingMap.h"
 #include "Main/Menus/MenuKeyBindingList.h"
 #include "Main/Menus/MenuOptionsPage.h"
 #include "OptionsScreenFixture.h"
+#include "Support/NullCanvas.h"
+#include "Support/NullDevice.h"
 
 namespace GAME {
 namespace {
@@ -130,6 +135,47 @@ TEST_F(KeyBindingListTest, EscapeCancelsAndTheActionColumnNeverCaptures)
     Pass();
     EXPECT_EQ(Screen()->GetActiveMessageBox(), nullptr);
     EXPECT_FALSE(Screen()->IsCapturingKey());
+}
+
+// The selected key cell is framed: the frame's pieces fill the cell, 370 (the action column)
+// or 540 in from the rows' left edge and 170 wide, over the row; an action cell gets none.
+TEST_F(KeyBindingListTest, TheSelectedKeyCellIsFramed)
+{
+    const auto frameOf = [&](int column) {
+        Mouse(InputDevice::MouseEvent::TypeLeftDown, Cell(kKeyListQuestAction, column));
+        GetNullDevice()->ClearCalls();
+        list->Render(gEngine->GetGraphicsEngine()->GetCanvas());
+        // The row as this drawing placed it.
+        const Rect row = list->GetSelectionRect();
+        // The textured pieces drawn within the row, right of the action column.
+        Rect bounds(0.0f, 0.0f, -1.0f, -1.0f);
+        for (const NullDeviceCall& call : ShapesOf(GetNullDevice())) {
+            const Rect r = RectOf(call);
+            if (call.name != "DrawTexturedRect" || r.y < row.y || r.y + r.height > row.y + row.height + 0.01f ||
+                r.x < list->GetRowsRect().x + MenuKeyBindingList::kActionWidth)
+                continue;
+            if (bounds.width < 0.0f) {
+                bounds = r;
+                continue;
+            }
+            const float right = std::max(bounds.x + bounds.width, r.x + r.width);
+            const float bottom = std::max(bounds.y + bounds.height, r.y + r.height);
+            bounds.x = std::min(bounds.x, r.x);
+            bounds.y = std::min(bounds.y, r.y);
+            bounds.width = right - bounds.x;
+            bounds.height = bottom - bounds.y;
+        }
+        EXPECT_TRUE(bounds.width < 0.0f || (bounds.y == row.y && bounds.height == row.height)) << column;
+        return bounds;
+    };
+    const float left = list->GetRowsRect().x;
+    const Rect first = frameOf(1);
+    EXPECT_FLOAT_EQ(first.x, left + 370.0f);
+    EXPECT_FLOAT_EQ(first.width, 170.0f);
+    const Rect second = frameOf(2);
+    EXPECT_FLOAT_EQ(second.x, left + 540.0f);
+    EXPECT_FLOAT_EQ(second.width, 170.0f);
+    EXPECT_LT(frameOf(0).width, 0.0f) << "no frame on the action column";
 }
 
 // A key another action holds, or the one the other slot of the same action holds, asks once:

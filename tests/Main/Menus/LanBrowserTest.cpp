@@ -13,6 +13,7 @@
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Net/Connections/ClientConnectionManager.h"
 #include "Engine/Net/Packets/ServerAnnouncePacket.h"
 #include "Engine/Net/Transport/LinkPackets.h"
@@ -22,7 +23,9 @@
 #include "Main/Menus/MenuLanBrowser.h"
 #include "Main/Widgets/MenuButton.h"
 #include "Main/Widgets/MenuListBox.h"
+#include "Support/DrawnTexts.h"
 #include "Support/LoopbackPorts.h"
+#include "Support/NullDevice.h"
 
 namespace GAME {
 namespace {
@@ -221,6 +224,46 @@ TEST_F(LanBrowserTest, RefreshEmptiesTheListUntilTheServersAnswerAndASilentServe
     }
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(Name(0), u"Game 0");
+}
+
+// The engine keeps a game that stopped answering for 30 s after its last answer (six query
+// periods), and drops it at the first look after that.
+TEST_F(LanBrowserTest, ASilentGameStaysThirtySecondsAfterItsLastAnswer)
+{
+    LanResponder responder(2);
+    Open(responder);
+    ASSERT_TRUE(FramesUntil(responder, [&] { return Rows() == 2; }));
+    responder.silent[1] = true;
+    for (int step : {5001, 5001, 5001, 5001, 5001, 4995}) {
+        clock.Advance(step);
+        Frames(responder, 20);
+        ASSERT_EQ(Rows(), 2) << "still listed";
+    }
+    clock.Advance(1);
+    Frames(responder, 20);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Name(0), u"Game 0");
+}
+
+// What the list draws: the games' names in sorted order, a row apart, in one column.
+TEST_F(LanBrowserTest, TheListDrawsTheGamesInTheirSortedRows)
+{
+    LanResponder responder(2);
+    responder.games[0].SetGameName(std::string("Bravo"));
+    responder.games[1].SetGameName(std::string("Alpha"));
+    MenuLanBrowser& lan = Open(responder);
+    ASSERT_TRUE(FramesUntil(responder, [&] { return Rows() == 2; }));
+    NullDeviceControl* device = GetNullDevice();
+    device->ClearCalls();
+    lan.Render(gEngine->GetGraphicsEngine()->GetCanvas());
+    const std::vector<DrawnRun> texts = DrawnTextRuns(device);
+    const DrawnRun* alpha = FindDrawnRun(texts, u"Alpha");
+    const DrawnRun* bravo = FindDrawnRun(texts, u"Bravo");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(bravo, nullptr);
+    EXPECT_EQ(alpha->x, bravo->x);
+    EXPECT_EQ(bravo->y - alpha->y, static_cast<int>(lan.GetList()->GetRowHeight()));
+    EXPECT_GT(alpha->y, static_cast<int>(lan.GetList()->GetRowsRect().y)) << "under the header";
 }
 
 TEST_F(LanBrowserTest, JoiningAsksTheChosenServerOnItsOwnPort)

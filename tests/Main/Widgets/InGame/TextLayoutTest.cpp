@@ -63,6 +63,12 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndForcedBreaksAndShortensWhatDoesNotFit)
         // shortened into a seventh.
         {u"abcde abcde abcde abcde abcde abcde abcde abcde abcde", 48, 100, true,
          {u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abc..."}},
+        // Under 112 the six lines reach 96 = 112 - 16 exactly: that is enough too.
+        {u"abcde abcde abcde abcde abcde abcde abcde abcde abcde", 48, 112, true,
+         {u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abc..."}},
+        // Under 113 it is not: a seventh whole line, then the rest shortened.
+        {u"abcde abcde abcde abcde abcde abcde abcde abcde abcde", 48, 113, true,
+         {u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abcde ", u"abc..."}},
         // Unbounded: the text as it is, line feeds and codes included.
         {u"one\ntwo^nthree", -1, -1, false, {u"one\ntwo^nthree"}},
         {u"one\ntwo^nthree", -1, -1, true, {u"one\ntwo^nthree"}},
@@ -88,8 +94,10 @@ TEST_F(TextLayoutTest, TruncationKeepsTheLongestFittingPrefixAndMarksLongOnes)
     };
     const Case cases[] = {
         {u"abcd", 32, u"abcd"},
-        // Four characters or fewer get no "...".
+        // Four characters or fewer get no "..."; five and more end in it.
         {u"abcd", 20, u"ab"},
+        {u"abcdefgh", 32, u"abcd"},
+        {u"abcdefgh", 40, u"ab..."},
         {u"abcdefgh", 50, u"abc..."},
         {u"abcdefgh", 0, u""},
         {u"abcdefgh", -5, u""},

@@ -177,6 +177,35 @@ TEST_F(ScrollWindowTest, AHeldDownButtonScrollsAtOnceThenRepeatsAfterItsDelay)
     PointerTo(window, kBarX + 4.0f, kTop + 5.0f, LeftUp);
 }
 
+// A release puts the delay back to 300 ms: a hold let go before its first repeat, and one
+// let go after several, are each followed by a hold that waits the whole 300 ms again.
+TEST_F(ScrollWindowTest, EachHoldWaitsTheWholeDelayBeforeRepeating)
+{
+    UIScrollWindow window;
+    Fill(window, 1000.0f);
+    const float x = kBarX + 4.0f, y = kTop + 200.0f - 10.0f;
+    // Times in the hold at which it scrolled, the press itself at 0.
+    const auto hold = [&](int forMs) {
+        std::vector<int> scrolledAt;
+        int previous = window.GetScrollOffset();
+        PointerTo(window, x, y, LeftDown);
+        if (window.GetScrollOffset() != previous)
+            scrolledAt.push_back(0);
+        previous = window.GetScrollOffset();
+        for (int now = 50; now <= forMs; now += 50) {
+            window.Update(50);
+            if (window.GetScrollOffset() != previous)
+                scrolledAt.push_back(now);
+            previous = window.GetScrollOffset();
+        }
+        PointerTo(window, x, y, LeftUp);
+        return scrolledAt;
+    };
+    EXPECT_EQ(hold(250), (std::vector<int>{0}));
+    EXPECT_EQ(hold(650), (std::vector<int>{0, 300, 400, 500, 600}));
+    EXPECT_EQ(hold(650), (std::vector<int>{0, 300, 400, 500, 600}));
+}
+
 TEST_F(ScrollWindowTest, DraggingTheThumbMovesItAndTheContentByTheSameShare)
 {
     UIScrollWindow window;

@@ -232,6 +232,33 @@ TEST_F(TreeViewTest, ChildrenMoveRightByTheIndentAtEveryDepth)
     delete root;
 }
 
+// Each row is the text's height (one line of the 20-point style) and 2 below the row above,
+// in drawing and in measuring alike: rows at y 40, 62 and 84 of a tree at (10, 40), whose
+// bottom is then 84 + the last text's height. The width counts the nodes' left edges, toggles
+// and icons.
+TEST_F(TreeViewTest, RowsFollowTwoUnitsBelowTheTextAboveWhenDrawnAndMeasured)
+{
+    tree.AddEntry(Update("tagAct1", "tagRats", "tagRatsText"));
+    tree.AddEntry(Update("tagAct1", "tagWolf", "tagRatsText"));
+    tree.Update(10);
+    Draw();
+    const std::vector<DrawnText> texts = Texts();
+    const DrawnText* heading = FindText(texts, u"Act");
+    const DrawnText* first = FindText(texts, u"Rats");
+    const DrawnText* second = FindText(texts, u"Wolf");
+    ASSERT_TRUE(heading != nullptr && first != nullptr && second != nullptr);
+    EXPECT_EQ(first->y - heading->y, 20 + 2);
+    EXPECT_EQ(second->y - first->y, 20 + 2);
+    const Rect rect = tree.GetRect();
+    EXPECT_EQ(rect.height, 40.0f + 2 * (20 + 2) + 16) << "the selected Wolf is in the 16-point active style";
+    EXPECT_EQ(rect.width, 30.0f) << "the children's left edge: their texts and check boxes do not count";
+
+    // A collapsed heading's children take no rows: the heading and its toggle alone.
+    tree.GetNode(0)->OnButtonEvent(UIButtonListener::EventReleased, &tree.GetNode(0)->GetExpandButton());
+    EXPECT_EQ(tree.GetRect().height, 40.0f + 20);
+    EXPECT_EQ(tree.GetRect().width, 10.0f + kToggle);
+}
+
 TEST_F(TreeViewTest, ACheckBoxLeavesThreeUnitsBeforeTheText)
 {
     tree.AddEntry(Update("tagAct1", "tagRats", "tagRatsText"));
