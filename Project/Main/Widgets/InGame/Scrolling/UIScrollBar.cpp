@@ -128,8 +128,8 @@ void UIScrollBar::OnThumbEvent(int event)
         return;
     repeatAction = RepeatAction::None;
     repeatDelay = kRepeatDelay;
-    // A second hold repeats on the same beat as the first.
-    repeatInterval = 0;
+    // The interval runs on from where the last hold left it: a hold let go
+    // between repeats makes the next hold's first repeat wait for the rest.
     held = false;
     dragging = false;
 }

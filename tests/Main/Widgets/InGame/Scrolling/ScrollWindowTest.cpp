@@ -177,14 +177,16 @@ TEST_F(ScrollWindowTest, AHeldDownButtonScrollsAtOnceThenRepeatsAfterItsDelay)
     PointerTo(window, kBarX + 4.0f, kTop + 5.0f, LeftUp);
 }
 
-// A release puts the delay back to 300 ms: a hold let go before its first repeat, and one
-// let go after several, are each followed by a hold that waits the whole 300 ms again.
-TEST_F(ScrollWindowTest, EachHoldWaitsTheWholeDelayBeforeRepeating)
+// A release puts the delay back to 300 ms and leaves the repeat interval where it was: after a
+// hold let go before its first repeat the next repeats at 300 ms; after one let go 50 ms past a
+// repeat, 50 of the 100 are left, and the next hold's first repeat comes 49 ms after its delay
+// ran out (the update that ends the delay counts down the interval too).
+TEST_F(ScrollWindowTest, EachHoldWaitsTheWholeDelayAndTheIntervalRunsOn)
 {
     UIScrollWindow window;
     Fill(window, 1000.0f);
     const float x = kBarX + 4.0f, y = kTop + 200.0f - 10.0f;
-    // Times in the hold at which it scrolled, the press itself at 0.
+    // Milliseconds into the hold at which it scrolled, the press itself at 0.
     const auto hold = [&](int forMs) {
         std::vector<int> scrolledAt;
         int previous = window.GetScrollOffset();
@@ -192,8 +194,8 @@ TEST_F(ScrollWindowTest, EachHoldWaitsTheWholeDelayBeforeRepeating)
         if (window.GetScrollOffset() != previous)
             scrolledAt.push_back(0);
         previous = window.GetScrollOffset();
-        for (int now = 50; now <= forMs; now += 50) {
-            window.Update(50);
+        for (int now = 1; now <= forMs; ++now) {
+            window.Update(1);
             if (window.GetScrollOffset() != previous)
                 scrolledAt.push_back(now);
             previous = window.GetScrollOffset();
@@ -203,7 +205,7 @@ TEST_F(ScrollWindowTest, EachHoldWaitsTheWholeDelayBeforeRepeating)
     };
     EXPECT_EQ(hold(250), (std::vector<int>{0}));
     EXPECT_EQ(hold(650), (std::vector<int>{0, 300, 400, 500, 600}));
-    EXPECT_EQ(hold(650), (std::vector<int>{0, 300, 400, 500, 600}));
+    EXPECT_EQ(hold(650), (std::vector<int>{0, 349, 449, 549, 649}));
 }
 
 TEST_F(ScrollWindowTest, DraggingTheThumbMovesItAndTheContentByTheSameShare)
