@@ -1,9 +1,12 @@
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Game/Items/Player.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
@@ -61,6 +64,21 @@ protected:
         window->SetVisible(true);
     }
 
+    // The side of the square frame drawn around the skill button of that index (41 gray,
+    // 42 red, 43 green, 44 blue, 45 gold); 0 when none is drawn there.
+    int DrawnFrameAround(int index)
+    {
+        Clear();
+        window->Render(*gEngine->GetGraphicsEngine()->GetCanvas(), Vec2(), 1.0f);
+        const Vec2 centre = SkillButtonCentre(index);
+        for (const Rect& rect : DrawnRects())
+            if (rect.width == rect.height && rect.width >= 41.0f && rect.width <= 45.0f &&
+                std::abs(rect.x + rect.width * 0.5f - centre.x) < 3.0f &&
+                std::abs(rect.y + rect.height * 0.5f - centre.y) < 3.0f)
+                return static_cast<int>(rect.width);
+        return 0;
+    }
+
     std::unique_ptr<UIWindowSkills> window;
 };
 
@@ -75,6 +93,7 @@ TEST_F(SkillPointSpendingTest, ThreePointsBoughtAndUndoneComeBack)
     ASSERT_NE(Tree(), nullptr);
     EXPECT_TRUE(Tree()->GetUndoButton().IsDisabled());
 
+    EXPECT_EQ(DrawnFrameAround(1), 41) << "gray: no mastery level";
     ClickSkill(1);
     EXPECT_EQ(LevelOf(kStrike), 0u) << "Strike waits for the mastery";
     ClickSkill(0);
@@ -85,9 +104,11 @@ TEST_F(SkillPointSpendingTest, ThreePointsBoughtAndUndoneComeBack)
     EXPECT_EQ(hero->GetSkillPoints(), 2u);
     EXPECT_EQ(hero->GetSkillManager().GetSkillMasteriesActive(), 1u);
     EXPECT_FALSE(Tree()->GetUndoButton().IsDisabled());
+    EXPECT_EQ(DrawnFrameAround(1), 43) << "green: a point can go in";
 
     Click(*window, kUndo);
     window->Update(16);
+    EXPECT_EQ(DrawnFrameAround(1), 41) << "gray again";
     EXPECT_EQ(LevelOf(kWarfare), 0u);
     EXPECT_EQ(LevelOf(kStrike), 0u);
     EXPECT_EQ(hero->GetSkillPoints(), 5u);
