@@ -55,15 +55,23 @@ std::map<std::string, std::string> DemoMessageTexts()
 std::set<std::string> TagsNamedByTheProgram()
 {
     std::set<std::string> tags;
-    const std::regex quoted("\"(x?tagMenuError[0-9]+)\"");
+    const std::string stem = "tagMenuError";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(SOURCE_ROOT) / "Project")) {
         const std::string extension = entry.path().extension().string();
         if (extension != ".cpp" && extension != ".h")
             continue;
         std::ifstream in(entry.path());
         const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), quoted); it != std::sregex_iterator(); ++it)
-            tags.insert((*it)[1].str());
+        for (size_t at = source.find(stem); at != std::string::npos; at = source.find(stem, at + 1)) {
+            const size_t begin = at > 0 && source[at - 1] == 'x' ? at - 1 : at;
+            size_t end = at + stem.size();
+            while (end < source.size() && std::isdigit(static_cast<unsigned char>(source[end])))
+                ++end;
+            // Only whole quoted tags: "tagMenuError33", "xtagMenuError01".
+            if (begin > 0 && source[begin - 1] == '"' && end < source.size() && source[end] == '"' &&
+                end > at + stem.size())
+                tags.insert(source.substr(begin, end - begin));
+        }
     }
     return tags;
 }
