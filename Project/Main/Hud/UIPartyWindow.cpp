@@ -115,14 +115,18 @@ void UIPartyWindow::LoadFromRecord(const std::string& recordName)
 
 void UIPartyWindow::OnShow()
 {
-    if (hud != nullptr)
+    if (hud != nullptr) {
         hud->SlideCharacterWindow(false);
+        hud->SlideMapWindow(false);
+    }
 }
 
 void UIPartyWindow::OnHide()
 {
-    if (hud != nullptr)
+    if (hud != nullptr) {
         hud->SlideCharacterWindow(true);
+        hud->SlideMapWindow(true);
+    }
 }
 
 bool UIPartyWindow::HandleEscape()

@@ -163,6 +163,22 @@ void UIWindowQuest::SetVisible(bool value)
     }
 }
 
+void UIWindowQuest::OnShow()
+{
+    if (hud != nullptr) {
+        hud->SlideCharacterWindow(false);
+        hud->SlideMapWindow(false);
+    }
+}
+
+void UIWindowQuest::OnHide()
+{
+    if (hud != nullptr) {
+        hud->SlideCharacterWindow(true);
+        hud->SlideMapWindow(true);
+    }
+}
+
 void UIWindowQuest::SelectMainTab(int tab)
 {
     if (shown) {

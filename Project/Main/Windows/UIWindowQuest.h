@@ -59,6 +59,9 @@ public:
 
     void LoadFromRecord(const std::string& recordName) override;
     void SetVisible(bool value) override;
+    // While the journal is open the character and map windows stand aside without sliding.
+    void OnShow() override;
+    void OnHide() override;
     void Update(int elapsed) override;
     void Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha) override;
     bool HandleMouseEvent(const InputDevice::MouseEvent& event, const Vec2& offset, UIWidget** taker) override;

@@ -237,5 +237,29 @@ TEST_F(MapWindowTest, TheWindowStandsAsideWhileAnotherMainWindowIsOpenAndSlidesB
     EXPECT_FLOAT_EQ(window->GetWindowRect().x, 212.0f);
 }
 
+// The journal and the party window, like the trade window, stop the map's slide while they
+// are shown and start it over from its beginning when they are hidden.
+TEST_F(MapWindowTest, TheJournalAndThePartyWindowStopTheSlideAndStartItOverWhenHidden)
+{
+    UIPlayerHud hud;
+    hud.LoadLayout();
+    UIMapWindow* window = hud.GetMapWindow();
+    ASSERT_NE(window, nullptr);
+    for (HudWindow other : {HudWindow::Quest, HudWindow::Party}) {
+        SCOPED_TRACE(static_cast<int>(other));
+        ASSERT_NE(hud.GetWindow(other), nullptr);
+        hud.ShowWindow(HudWindow::Map, true);
+        window->StartSlide();
+        window->Update(100);
+        ASSERT_EQ(window->GetSlideRemaining(), window->GetSlideTime() - 100);
+        hud.ShowWindow(other, true);
+        ASSERT_TRUE(hud.GetWindow(other)->IsVisible());
+        EXPECT_EQ(window->GetSlideRemaining(), -1) << "stopped while shown";
+        hud.ShowWindow(other, false);
+        EXPECT_EQ(window->GetSlideRemaining(), window->GetSlideTime()) << "started over when hidden";
+        hud.ShowWindow(HudWindow::Map, false);
+    }
+}
+
 } // namespace
 } // namespace GAME
