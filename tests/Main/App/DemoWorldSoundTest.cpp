@@ -71,8 +71,15 @@ TEST_F(DemoWorldSoundTest, InTheValeTheDroneAndTheAmbientBedPlayAndItsNameShows)
     ASSERT_NE(device, nullptr) << "the engine plays on the loopback device";
     ASSERT_EQ(game->GetPlayer()->GetRegion(), gEngine->GetWorld()->GetRegion(0));
 
+    // The name shows for nine seconds from the first frame the world is under the player,
+    // which comes while the loading screen still fades out (how long that took on the test's
+    // clock depends on how many passes the loading took): it is checked on the first frame.
+    Pass();
+    EXPECT_EQ(gEngine->GetCinematicText(), "tagDemoVale");
+    EXPECT_GT(gEngine->GetCinematicTextAlpha(), 0.0f) << "the vale's name shows";
+
     // The drone's first gap is at most five seconds.
-    for (int frame = 0; frame < 60; ++frame)
+    for (int frame = 1; frame < 60; ++frame)
         Pass();
     const AmbianceManager* ambiance = gEngine->GetAmbianceManager();
     EXPECT_TRUE(ambiance->IsTargetSet()) << "the rules give it the player every frame";
@@ -92,9 +99,6 @@ TEST_F(DemoWorldSoundTest, InTheValeTheDroneAndTheAmbientBedPlayAndItsNameShows)
     std::vector<int16_t> mix(44100 / 2 * 2);
     ASSERT_TRUE(device->RenderLoopback(mix.data(), 44100 / 2));
     EXPECT_GT(Rms(mix), 100.0) << "the mix is not silent";
-
-    EXPECT_EQ(gEngine->GetCinematicText(), "tagDemoVale");
-    EXPECT_GT(gEngine->GetCinematicTextAlpha(), 0.0f) << "the vale's name shows";
 }
 
 } // namespace
