@@ -21,6 +21,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestLocation.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Quests/QuestStateSaveThread.h"
 #include "Game/Quests/QuestStep.h"
 #include "Game/Quests/Triggers/QuestCharacterActions.h"
@@ -87,7 +88,8 @@ bool QuestRepository::NameLess::operator()(const Name& a, const Name& b) const
     return std::lexicographical_compare(x, x + Name::kWordCount, y, y + Name::kWordCount);
 }
 
-QuestRepository::QuestRepository() : saveThread(std::make_unique<QuestStateSaveThread>())
+QuestRepository::QuestRepository()
+    : saveFiles(std::make_unique<QuestSaveFiles>()), saveThread(std::make_unique<QuestStateSaveThread>())
 {
     for (unsigned eventId : {kConversationBeginEventId, kCompleteQuestNowEventId, kCreatureInitialUpdateEventId,
                              kEnterBoundingVolumeEventId, kGenericEntityInitialUpdateEventId, kCreatureDeathEventId,

@@ -20,6 +20,7 @@ namespace GAME {
 
 class IOStream;
 class Quest;
+class QuestSaveFiles;
 class QuestStateSaveThread;
 struct QuestStateSave;
 class Trigger;
@@ -213,13 +214,21 @@ public:
     enum ReadWrite { Read = 0, Write = 1 };
 
     // Writes the state files of the quests that changed and then the
-    // repository file (folder + "/" + fileName), each through the kill-safe
-    // writer. The state is copied under the quest lock on the calling
+    // repository file (folder + "/" + fileName), each written beside and
+    // renamed over the old one (QuestSaveFiles). A dirty quest whose state
+    // file would get the bytes it holds already is not written again. The state is copied under the quest lock on the calling
     // thread; threaded, the files are written by the save thread and true
     // only means they were handed over (WaitDone tells the outcome). A quest
     // whose file is not written stays dirty. False when a file could not be
     // written.
     bool SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded);
+    // As SaveQuestState, but the repository file too is left alone when it
+    // holds its bytes already: a save asked for when nothing changed writes
+    // nothing.
+    bool SaveChangedQuestState(const std::string& folder, const std::string& fileName, bool threaded);
+    // The files the quest saves write through; the program's token file goes
+    // through it too.
+    QuestSaveFiles& GetSaveFiles() { return *saveFiles; }
     // Reads every quest's state file, then the repository file. Quests whose
     // file is missing or was written for another version of their quest file
     // start afresh (BadQuestState). True when the repository file was read.
@@ -322,7 +331,8 @@ private:
     class EventRouter;
 
     // Copies the dirty quests' state and the repository file into memory.
-    QuestStateSave TakeStateSave(const std::string& folder, const std::string& fileName);
+    QuestStateSave TakeStateSave(const std::string& folder, const std::string& fileName, bool repositoryAlways);
+    bool SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded, bool repositoryAlways);
     // The quests whose files the save thread could not write are dirty again.
     void MarkUnsaved(const std::vector<Name>& quests);
     static std::string JoinPath(const std::string& folder, const std::string& fileName);
@@ -380,6 +390,8 @@ private:
     bool threadedSaveFailed = false;
     // Where the quests' state files were last written.
     std::string lastStateFolder;
+    // Before the thread: its last save writes through them.
+    std::unique_ptr<QuestSaveFiles> saveFiles;
     std::unique_ptr<QuestStateSaveThread> saveThread;
 };
 

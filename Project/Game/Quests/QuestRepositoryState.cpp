@@ -6,11 +6,12 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/LogLine.h"
 #include "Engine/Files/IOAtomicRead.h"
-#include "Engine/Files/IOAtomicWrite.h"
+#include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Triggers/StreamEnd.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Quests/QuestStateSaveThread.h"
 
 namespace GAME {
@@ -142,7 +143,7 @@ void QuestRepository::StreamProperties(IOStream* stream)
 bool QuestRepository::StreamQuestProperties(const std::string& folder, ReadWrite direction)
 {
     if (direction == Write) {
-        QuestStateSave save = TakeStateSave(folder, std::string());
+        QuestStateSave save = TakeStateSave(folder, std::string(), true);
         std::vector<Name> unsaved;
         const bool written = save.Write(unsaved);
         MarkUnsaved(unsaved);
@@ -156,11 +157,14 @@ bool QuestRepository::StreamQuestProperties(const std::string& folder, ReadWrite
     return true;
 }
 
-QuestStateSave QuestRepository::TakeStateSave(const std::string& folder, const std::string& fileName)
+QuestStateSave QuestRepository::TakeStateSave(const std::string& folder, const std::string& fileName,
+                                              bool repositoryAlways)
 {
     QuestStateSave save;
     save.folder = folder;
     save.fileName = fileName;
+    save.files = saveFiles.get();
+    save.repositoryAlways = repositoryAlways;
     // One copy under the quest lock: the writer never sees a state the main
     // thread is half way through changing.
     CriticalSectionLock guard(lock);
@@ -172,15 +176,15 @@ QuestStateSave QuestRepository::TakeStateSave(const std::string& folder, const s
         for (Quest* quest : quests) {
             if (!quest->IsDirty() && !everyQuest)
                 continue;
-            auto stream = std::make_unique<IOAtomicWrite>(GetQuestStatePath(folder, quest->GetHandle()).c_str(),
-                                                          IOStream::IOStreamTypeDiskPath, 0);
+            std::string path = GetQuestStatePath(folder, quest->GetHandle());
+            std::unique_ptr<IOStreamWrite> stream = QuestSaveFiles::OpenStream(path);
             StreamQuestState(stream.get(), quest);
-            save.quests.push_back({quest->GetHandle(), std::move(stream)});
+            save.quests.push_back({quest->GetHandle(), std::move(path), std::move(stream)});
         }
     }
     if (!fileName.empty()) {
-        save.repository = std::make_unique<IOAtomicWrite>(JoinPath(folder, fileName).c_str(),
-                                                          IOStream::IOStreamTypeDiskPath, 0);
+        save.repositoryPath = JoinPath(folder, fileName);
+        save.repository = QuestSaveFiles::OpenStream(save.repositoryPath);
         StreamProperties(save.repository.get());
     }
     return save;
@@ -197,17 +201,28 @@ void QuestRepository::MarkUnsaved(const std::vector<Name>& unsaved)
 
 bool QuestRepository::SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded)
 {
+    return SaveQuestState(folder, fileName, threaded, true);
+}
+
+bool QuestRepository::SaveChangedQuestState(const std::string& folder, const std::string& fileName, bool threaded)
+{
+    return SaveQuestState(folder, fileName, threaded, false);
+}
+
+bool QuestRepository::SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded,
+                                     bool repositoryAlways)
+{
     // Quests the thread failed to write are written again by this save.
     MarkUnsaved(saveThread->TakeUnsaved());
     if (threaded) {
-        saveThread->Submit(TakeStateSave(folder, fileName));
+        saveThread->Submit(TakeStateSave(folder, fileName, repositoryAlways));
         return true;
     }
     // A threaded save still pending would later put older state over this one.
     std::vector<Name> unsaved;
     threadedSaveFailed = !saveThread->WaitDone(unsaved) || threadedSaveFailed;
     MarkUnsaved(unsaved);
-    QuestStateSave save = TakeStateSave(folder, fileName);
+    QuestStateSave save = TakeStateSave(folder, fileName, repositoryAlways);
     const bool written = save.Write(unsaved);
     MarkUnsaved(unsaved);
     return written;
@@ -220,6 +235,8 @@ bool QuestRepository::LoadQuestState(const std::string& folder, const std::strin
         badQuests.clear();
         lastStateFolder.clear();
     }
+    // What is on disk now may be another game's: every file is written again.
+    saveFiles->Clear();
     StreamQuestProperties(folder, Read);
     if (fileName.empty())
         return false;

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Files/IOStreamWrite.h"
+#include "Game/Quests/QuestSaveFiles.h"
 
 namespace GAME {
 
@@ -16,13 +17,13 @@ bool QuestStateSave::Write(std::vector<Name>& failed)
 {
     bool written = true;
     for (QuestFile& file : quests) {
-        if (file.stream->Shutdown() != 1) {
+        if (!files->Write(file.path, *file.stream, true)) {
             LogLine(1, "QuestRepository: unable to write a quest state file in %s", folder.c_str());
             failed.push_back(file.quest);
             written = false;
         }
     }
-    if (repository != nullptr && repository->Shutdown() != 1) {
+    if (repository != nullptr && !files->Write(repositoryPath, *repository, !repositoryAlways)) {
         LogLine(1, "QuestRepository: unable to write %s in %s", fileName.c_str(), folder.c_str());
         written = false;
     }
@@ -49,6 +50,7 @@ void QuestStateSaveThread::Submit(QuestStateSave save)
 {
     std::lock_guard<std::mutex> guard(mutex);
     if (pending != nullptr) {
+        save.repositoryAlways = save.repositoryAlways || pending->repositoryAlways;
         // The newer save wins; what it does not hold of the older one is kept
         // or, in another folder, reported so the quests are saved again.
         for (QuestStateSave::QuestFile& older : pending->quests) {

@@ -12,6 +12,7 @@
 namespace GAME {
 
 class IOStreamWrite;
+class QuestSaveFiles;
 
 // One save of the quest state, already streamed into memory: the state files
 // of the quests that changed and the repository file. Writing it touches no
@@ -21,6 +22,7 @@ struct QuestStateSave
     struct QuestFile
     {
         Name quest;
+        std::string path;
         std::unique_ptr<IOStreamWrite> stream;
     };
 
@@ -34,9 +36,16 @@ struct QuestStateSave
     std::vector<QuestFile> quests;
     // Null when no repository file is wanted.
     std::unique_ptr<IOStreamWrite> repository;
+    std::string repositoryPath;
+    // The repository file is written even when its bytes are those it holds.
+    bool repositoryAlways = true;
+    // Where the files go (not owned; outlives the save).
+    QuestSaveFiles* files = nullptr;
 
-    // Puts every file on disk through its stream; the quests whose file did
-    // not reach the disk are appended to `unsaved`. True when every file did.
+    // Puts every file on disk through its stream, leaving alone the state
+    // files (and, unless repositoryAlways, the repository file) that hold
+    // their bytes already; the quests whose file did not reach the disk are
+    // appended to `unsaved`. True when every file did.
     bool Write(std::vector<Name>& unsaved);
 };
 

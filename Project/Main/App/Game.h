@@ -235,8 +235,10 @@ public:
     // (the previous one then stays whole).
     bool SaveCharacter(Player* player, const std::string& mapPath, const std::string& modName,
                        GameDifficulty difficulty);
-    // "QuestToken.zev" and the quest state, for a map path. False without a
-    // player or when the token file was not written.
+    // "QuestToken.zev" and the quest state, for a map path: only the files
+    // whose bytes changed since this program last wrote them (a save is asked
+    // for at every quest event, most of which change nothing). False without
+    // a player or when a file was not written.
     bool SaveQuests(Player* player, const std::string& mapPath, const std::string& modName,
                     GameDifficulty difficulty, bool throughSaveThread);
     // The main player in the current world, mod and difficulty.
@@ -400,6 +402,9 @@ private:
     NetworkPacketCreatorBase* packetCreator = nullptr;
     Player* player = nullptr;
     static std::atomic<bool> backingUp;
+    // The quest folder whose save folders were made this session: quest saves
+    // come many times a second and make them only once.
+    std::string questFolderMade;
     std::string playerRecord = kDefaultPlayerRecord;
     std::string mapName;
     std::string execScript;

@@ -1,8 +1,10 @@
-// Saving the local player: the character file, the world-state file and the
-// quest files, each through the atomic writer so that a save cut short at
-// any instant leaves the previous file or the new one.
+// Saving the local player: the character file and the world-state file
+// through the atomic writer, so that a save cut short at any instant leaves
+// the previous file or the new one; the quest files written beside and
+// renamed over the old ones, which keeps them whole too.
 
 #include <cstring>
+#include <memory>
 
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Files/IOAtomicWrite.h"
@@ -11,6 +13,7 @@
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Player.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 
@@ -169,14 +172,28 @@ bool Game::SaveQuests(Player* player, const std::string& mapPath, const std::str
     const std::string folder = GetQuestFolder(difficulty, mapPath, player);
     if (folder.empty())
         return false;
-    CreateSaveFolders(player, mapPath, difficulty);
-    // The same bytes as a plain stream, but a token file cut short would lose
-    // the quest progress it holds.
-    IOAtomicWrite tokens((folder + "QuestToken.zev").c_str(), IOStream::IOStreamTypeDiskPath, 0);
-    player->StreamPropertiesQuestTokens(&tokens);
-    if (tokens.Shutdown() != 1)
+    if (folder != questFolderMade) {
+        CreateSaveFolders(player, mapPath, difficulty);
+        questFolderMade = folder;
+    }
+    QuestRepository* repository = QuestRepository::Get();
+    const std::string tokenPath = folder + "QuestToken.zev";
+    std::unique_ptr<IOStreamWrite> tokens = QuestSaveFiles::OpenStream(tokenPath);
+    player->StreamPropertiesQuestTokens(tokens.get());
+    if (!repository->GetSaveFiles().Write(tokenPath, *tokens, true)) {
+        // The folders may have gone since they were made (the character
+        // deleted and made again): made once more, and the file tried again.
+        CreateSaveFolders(player, mapPath, difficulty);
+        if (!repository->GetSaveFiles().Write(tokenPath, *tokens, true)) {
+            questFolderMade.clear();
+            return false;
+        }
+    }
+    if (!repository->SaveChangedQuestState(folder, "Quest.zev", throughSaveThread)) {
+        questFolderMade.clear();
         return false;
-    return QuestRepository::Get()->SaveQuestState(folder, "Quest.zev", throughSaveThread);
+    }
+    return true;
 }
 
 bool Game::SaveGame()

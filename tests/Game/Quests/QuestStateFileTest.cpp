@@ -20,6 +20,7 @@
 #include "Engine/World/World.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Quests/QuestStep.h"
 #include "Support/EngineFixture.h"
 #include "Support/Game/QuestTestTriggers.h"
@@ -103,7 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        IOAtomicWrite::SetStopHook(nullptr);
+        QuestSaveFiles::SetStopHook(nullptr);
         QuestRepository::Destroy();
         InitializedEngineFixture::TearDown();
     }
@@ -457,25 +458,37 @@ int QuestStateStopHook(const std::string& path)
 
 TEST_F(QuestStateFileTest, AnInterruptedSaveLeavesTheOldFilesOrTheNewOnesWhole)
 {
-    for (int step = 1; step <= 7; ++step) {
-        SCOPED_TRACE(step);
+    // Where the write of the ring's state file and of the repository file
+    // stops, as a crash there would, and whether the new state made it.
+    const struct
+    {
+        const char* name;
+        int step;
+        bool renewed;
+    } cases[] = {
+        {"before the file beside is made", -1, false},
+        {"the file beside cut halfway", 1, false},
+        {"the file beside whole, not renamed", 2, false},
+        {"renamed", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         LoadQuests({"quests/ring.qst", "quests/mill.qst"});
         ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "Quest.zev", false));
         MakeRingProgress();
-        gQuestStateStopStep = step;
+        gQuestStateStopStep = c.step;
         gQuestStateStopsLeft = 2;
-        IOAtomicWrite::SetStopHook(QuestStateStopHook);
+        QuestSaveFiles::SetStopHook(QuestStateStopHook);
         repository->SaveQuestState(SaveFolder(), "Quest.zev", false);
-        IOAtomicWrite::SetStopHook(nullptr);
+        QuestSaveFiles::SetStopHook(nullptr);
 
         LoadQuests({"quests/ring.qst", "quests/mill.qst"});
         QuestUpdateFlags events;
         repository->LoadQuestState(SaveFolder(), "Quest.zev");
         EXPECT_TRUE(events.flags.empty()) << "no state file was damaged";
-        const bool renewed = step >= 5;
-        EXPECT_EQ(StateTriggerAt(ring, 0, 0)->HasFired(), renewed);
-        EXPECT_EQ(repository->GetFiredTriggers().size(), renewed ? 1u : 0u);
-        EXPECT_EQ(repository->GetCounter("wolves"), renewed ? 7 : 0);
+        EXPECT_EQ(StateTriggerAt(ring, 0, 0)->HasFired(), c.renewed);
+        EXPECT_EQ(repository->GetFiredTriggers().size(), c.renewed ? 1u : 0u);
+        EXPECT_EQ(repository->GetCounter("wolves"), c.renewed ? 7 : 0);
         RemoveSavedFiles();
     }
 }
@@ -517,7 +530,7 @@ TEST_F(QuestStateFileTest, TheSaveThreadWritesBelowNormalAndTheLatestRequestWins
 {
     QuestStateGate gate;
     gQuestStateGate = &gate;
-    IOAtomicWrite::SetStopHook(QuestStateGateHook);
+    QuestSaveFiles::SetStopHook(QuestStateGateHook);
 
     ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "First.zev", true));
     {
@@ -535,7 +548,7 @@ TEST_F(QuestStateFileTest, TheSaveThreadWritesBelowNormalAndTheLatestRequestWins
         gate.changed.notify_all();
     }
     EXPECT_TRUE(repository->WaitDone());
-    IOAtomicWrite::SetStopHook(nullptr);
+    QuestSaveFiles::SetStopHook(nullptr);
     gQuestStateGate = nullptr;
 
     EXPECT_EQ(gate.threadName, "QuestStateSaveThread");

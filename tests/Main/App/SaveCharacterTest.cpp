@@ -8,6 +8,7 @@
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/World/Region.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Rules/GameEngine.h"
 #include "SaveGameFixture.h"
 
@@ -251,17 +252,27 @@ int RecordPath(const std::string& path)
 
 } // namespace
 
-TEST_F(SaveCharacterTest, QuestTokensGoThroughTheAtomicWriter)
+TEST_F(SaveCharacterTest, QuestTokensAndStateAreWrittenBesideAndRenamedWhenTheyChange)
 {
     Player* player = NewPlayer(u"Ava");
     player->BestowTokenNow("Gate");
     gHookedPaths.clear();
-    IOAtomicWrite::SetStopHook(&RecordPath);
+    QuestSaveFiles::SetStopHook(&RecordPath);
     ASSERT_TRUE(game->SaveQuests(player, kMap, "", GameDifficultyNormal, false));
-    IOAtomicWrite::SetStopHook(nullptr);
     const std::string tokenFile = Game::GetQuestFolder(GameDifficultyNormal, kMap, player) + "QuestToken.zev";
     const std::string stateFile = Game::GetQuestFolder(GameDifficultyNormal, kMap, player) + "Quest.zev";
     EXPECT_EQ(gHookedPaths, (std::vector<std::string>{tokenFile, stateFile}));
+    EXPECT_FALSE(fs::exists(QuestSaveFiles::BesidePath(tokenFile)));
+    EXPECT_FALSE(fs::exists(QuestSaveFiles::BesidePath(stateFile)));
+
+    // Nothing changed: nothing is written. A new token: only the token file.
+    gHookedPaths.clear();
+    ASSERT_TRUE(game->SaveQuests(player, kMap, "", GameDifficultyNormal, false));
+    EXPECT_TRUE(gHookedPaths.empty());
+    player->BestowTokenNow("Bridge");
+    ASSERT_TRUE(game->SaveQuests(player, kMap, "", GameDifficultyNormal, false));
+    EXPECT_EQ(gHookedPaths, std::vector<std::string>{tokenFile});
+    QuestSaveFiles::SetStopHook(nullptr);
 
     // The bytes a plain stream writes.
     char plainStart[16] = {};
