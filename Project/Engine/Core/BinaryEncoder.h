@@ -30,24 +30,25 @@ inline void StoreUInt32LE(uint8_t* p, uint32_t value)
     p[3] = static_cast<uint8_t>(value >> 24);
 }
 
-// The fixed-width values are inline: a writer with room takes them without a
-// call (see the sinks' Write).
+// The fixed-width values are inline, always: a writer with room takes them
+// without a call (see the sinks' Write), and a slow part the compiler split
+// off would take the writer along and keep it out of registers.
 template <typename Sink>
 class BinaryEncoder {
 public:
-    void WriteUInt8(uint8_t value)
+    [[gnu::always_inline]] void WriteUInt8(uint8_t value)
     {
         if (!Self().PutFast(value))
             Self().Write(&value, 1);
     }
-    void WriteUInt16(uint16_t value)
+    [[gnu::always_inline]] void WriteUInt16(uint16_t value)
     {
         if (Self().PutFast(value))
             return;
         const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
         Self().Write(bytes, 2);
     }
-    void WriteUInt32(uint32_t value)
+    [[gnu::always_inline]] void WriteUInt32(uint32_t value)
     {
         if (Self().PutFast(value))
             return;
@@ -55,11 +56,11 @@ public:
         StoreUInt32LE(bytes, value);
         Self().Write(bytes, 4);
     }
-    void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
-    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
-    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteFloat(float value) { WriteUInt32(std::bit_cast<uint32_t>(value)); }
-    void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
+    [[gnu::always_inline]] void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
+    [[gnu::always_inline]] void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
+    [[gnu::always_inline]] void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] void WriteFloat(float value) { WriteUInt32(std::bit_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
     void WriteVec3(const Vec3& value);
     void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
     void WriteUniqueId(const UniqueId& value); // word 0 first

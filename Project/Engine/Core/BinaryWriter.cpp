@@ -7,20 +7,6 @@
 
 namespace GAME {
 
-BinaryWriter::BinaryWriter(uint32_t initialCapacity)
-    : mode(Mode::Memory), ownsBuffer(true)
-{
-    if (initialCapacity != 0) {
-        buffer = static_cast<uint8_t*>(std::malloc(initialCapacity));
-        if (buffer == nullptr) {
-            failed = true;
-            return;
-        }
-        capacity = initialCapacity;
-    }
-    ReopenFastPath();
-}
-
 BinaryWriter::BinaryWriter(void* callerBuffer, uint32_t callerCapacity)
     : buffer(static_cast<uint8_t*>(callerBuffer)), ownsBuffer(false)
 {
@@ -41,17 +27,22 @@ BinaryWriter::BinaryWriter(const std::string& path)
     }
 }
 
-BinaryWriter::~BinaryWriter()
+void BinaryWriter::WriteSlowOn(Fields& fields, const void* bytes, uint32_t n) noexcept
 {
-    Close();
-    if (ownsBuffer) {
-        std::free(buffer);
-    }
+    // A writer of no buffer and no file of its own, over the fields.
+    BinaryWriter here(nullptr, 0);
+    here.TakeFields(fields);
+    here.WriteSlowHere(bytes, n);
+    fields = here.CopyFields();
+    here.file = nullptr;
+    here.ownsBuffer = false;
 }
 
-void BinaryWriter::ReopenFastPath()
+void BinaryWriter::WriteValueSlowOn(Fields& fields, uint32_t value, uint32_t n) noexcept
 {
-    fastEnd = mode == Mode::Memory && !failed && position <= size ? capacity : 0;
+    uint8_t bytes[4];
+    StoreUInt32LE(bytes, value);
+    WriteSlowOn(fields, bytes, n);
 }
 
 void BinaryWriter::Fail()
@@ -112,7 +103,7 @@ bool BinaryWriter::Reserve(uint64_t end, uint32_t n)
     return true;
 }
 
-void BinaryWriter::WriteSlow(const void* bytes, uint32_t n)
+void BinaryWriter::WriteSlowHere(const void* bytes, uint32_t n) noexcept
 {
     if (!IsValid()) {
         return;

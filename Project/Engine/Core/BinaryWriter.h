@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -55,7 +56,21 @@ public:
     };
 
     // Memory mode with a new buffer of the given capacity, owned by the writer.
-    explicit BinaryWriter(uint32_t capacity);
+    // The constructor, the destructor and the inline paths never hand the
+    // writer itself to a call: a local writer then lives in registers through
+    // a loop of writes, as a cursor does (the slow paths work on a copy of the
+    // fields, see WriteSlow).
+    explicit BinaryWriter(uint32_t initialCapacity) : mode(Mode::Memory), ownsBuffer(true)
+    {
+        if (initialCapacity != 0) {
+            buffer = static_cast<uint8_t*>(std::malloc(initialCapacity));
+            if (buffer == nullptr)
+                failed = true;
+            else
+                capacity = initialCapacity;
+        }
+        ReopenFastPath();
+    }
     // Memory mode over a caller's buffer (a null buffer gives a writer that
     // writes nothing). When a write needs more room the
     // bytes move to a new buffer owned by the writer (the caller's buffer is
@@ -65,7 +80,14 @@ public:
     // before a '/' or '\', failures ignored), then creates or truncates the
     // file. Both '/' and '\' separate folders.
     explicit BinaryWriter(const std::string& path);
-    virtual ~BinaryWriter();
+    // Closes the file (nothing is reported any more) and frees an owned buffer.
+    [[gnu::always_inline]] virtual ~BinaryWriter()
+    {
+        if (file != nullptr)
+            std::fclose(file);
+        if (ownsBuffer)
+            std::free(buffer);
+    }
 
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
@@ -100,8 +122,8 @@ public:
     size_t GetOpenChunkCount() const { return openChunks.size(); }
 
     // Flushes and closes the file (file mode); false when any write, the
-    // flush or the close failed, or a chunk is still open. Called by the
-    // destructor when not called before.
+    // flush or the close failed, or a chunk is still open. A writer
+    // destroyed before it closes its file closes it unreported.
     bool Close();
 
     // The cursor's side (see BinaryWriteCursor); the window travels by value
@@ -121,7 +143,7 @@ private:
     // The common case inline: memory mode, nothing failed, no gap before the
     // position and room for the bytes (all of which `fastEnd` stands for).
     // Everything else (files, growth, gaps, failures) goes through WriteSlow.
-    void Write(const void* bytes, uint32_t n)
+    [[gnu::always_inline]] void Write(const void* bytes, uint32_t n)
     {
         if (n != 0 && position + n <= fastEnd) {
             std::memcpy(buffer + position, bytes, n);
@@ -131,14 +153,82 @@ private:
         WriteSlow(bytes, n);
     }
     // The inline path of a fixed-width value; false when it cannot take it.
+    // One bound test against the position itself: the cursor's form of the
+    // store (a room, then a move by what was stored) costs the writer, whose
+    // position lives in memory, twice as long a value.
+    // Always whole: a slow part split off by the compiler would take the
+    // writer along.
     template <typename T>
-    bool PutFast(T value)
+    [[gnu::always_inline]] bool PutFast(T value)
     {
-        const size_t moved = position <= fastEnd ? StoreFixedWidth(buffer + position, fastEnd - position, value) : 0;
-        position += moved;
-        return moved != 0;
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        } else {
+            using Stored = std::conditional_t<sizeof(T) == 1, uint16_t, T>;
+            if (position + sizeof(Stored) > fastEnd) [[unlikely]] {
+                // By value: a value whose address went to the call would be
+                // stored on every write, slow or not.
+                WriteValueSlow(static_cast<uint32_t>(value), sizeof(T));
+                return true;
+            }
+            using Unaligned [[gnu::aligned(1)]] = Stored;
+            *reinterpret_cast<Unaligned*>(buffer + position) = static_cast<Stored>(value);
+            position += sizeof(T);
+            return true;
+        }
     }
-    void WriteSlow(const void* bytes, uint32_t n);
+
+    // The fields the slow paths read and change, copied out and back so that
+    // the call sees the copy and never the writer.
+    struct Fields {
+        Mode mode;
+        std::FILE* file;
+        uint8_t* buffer;
+        bool ownsBuffer;
+        bool failed;
+        bool cursorOpen;
+        size_t position;
+        size_t size;
+        size_t capacity;
+        size_t fastEnd;
+    };
+    [[gnu::always_inline]] Fields CopyFields() const
+    {
+        return {mode, file, buffer, ownsBuffer, failed, cursorOpen, position, size, capacity, fastEnd};
+    }
+    [[gnu::always_inline]] void TakeFields(const Fields& fields)
+    {
+        mode = fields.mode;
+        file = fields.file;
+        buffer = fields.buffer;
+        ownsBuffer = fields.ownsBuffer;
+        failed = fields.failed;
+        cursorOpen = fields.cursorOpen;
+        position = fields.position;
+        size = fields.size;
+        capacity = fields.capacity;
+        fastEnd = fields.fastEnd;
+    }
+    // Files, growth, gaps and failures: the writes the inline paths leave.
+    [[gnu::always_inline]] void WriteSlow(const void* bytes, uint32_t n)
+    {
+        Fields fields = CopyFields();
+        WriteSlowOn(fields, bytes, n);
+        TakeFields(fields);
+    }
+    // The n low bytes of the value, little-endian, the same way.
+    [[gnu::always_inline]] void WriteValueSlow(uint32_t value, uint32_t n)
+    {
+        Fields fields = CopyFields();
+        WriteValueSlowOn(fields, value, n);
+        TakeFields(fields);
+    }
+    // Neither throws: a call that might would leave a cleanup behind every
+    // write that hands the writer to its destructor.
+    [[gnu::cold]] static void WriteSlowOn(Fields& fields, const void* bytes, uint32_t n) noexcept;
+    [[gnu::cold]] static void WriteValueSlowOn(Fields& fields, uint32_t value, uint32_t n) noexcept;
+    // The slow write itself, on a writer made of the fields.
+    void WriteSlowHere(const void* bytes, uint32_t n) noexcept;
     void Fail();
     bool Reserve(uint64_t end, uint32_t n);
     // The bytes written: the inline path moves only the position, so while it
@@ -147,7 +237,7 @@ private:
     // Records the inline path's progress in the size, then reopens the inline
     // path as far as the state allows.
     void SyncSize() { size = WrittenSize(); }
-    void ReopenFastPath();
+    void ReopenFastPath() { fastEnd = mode == Mode::Memory && !failed && position == size ? capacity : 0; }
     // Records a cursor's position (null: the cursor had no window, the
     // writer's position is current).
     void TakeCursorPosition(const uint8_t* at);
@@ -164,7 +254,9 @@ private:
     size_t size = 0;
     size_t capacity = 0;
     // The end of the room the inline path may write into: the capacity in
-    // memory mode with nothing failed and no gap at the position, else 0.
+    // memory mode with nothing failed and the position at the end of the
+    // written bytes, else 0. Only there may a byte go as a 16-bit unit: over
+    // written bytes (after SetPosition) its second byte would wipe one.
     size_t fastEnd = 0;
     // A cursor holds the position: the writer's own writes fail meanwhile.
     bool cursorOpen = false;

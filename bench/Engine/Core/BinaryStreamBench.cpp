@@ -60,21 +60,68 @@ private:
     bool failed = false;
 };
 
+// The records as the plain loop writes them: what both writers must give.
+std::vector<uint8_t> ExpectedBlock(uint32_t records)
+{
+    std::vector<uint8_t> block(records * kRecordSize);
+    InlineCodec codec(block.data(), records * kRecordSize);
+    for (uint32_t i = 0; i < records; ++i)
+    {
+        codec.Put<uint32_t>(i);
+        codec.Put<uint32_t>(std::bit_cast<uint32_t>(static_cast<float>(i)));
+        codec.Put<uint8_t>(static_cast<uint8_t>(i));
+        codec.Put<uint16_t>(static_cast<uint16_t>(i));
+        codec.Put<uint32_t>((i & 1) != 0 ? 1u : 0u);
+        codec.Put<int32_t>(-static_cast<int32_t>(i));
+    }
+    return block;
+}
+
+template <class Sink>
+[[gnu::always_inline]] inline void WriteRecords(Sink& sink, uint32_t records)
+{
+    for (uint32_t i = 0; i < records; ++i)
+    {
+        sink.WriteUInt32(i);
+        sink.WriteFloat(static_cast<float>(i));
+        sink.WriteUInt8(static_cast<uint8_t>(i));
+        sink.WriteUInt16(static_cast<uint16_t>(i));
+        sink.WriteBool((i & 1) != 0);
+        sink.WriteInt32(-static_cast<int32_t>(i));
+    }
+}
+
+void WriteWithWriter(GAME::BinaryWriter& writer, uint32_t records) { WriteRecords(writer, records); }
+
+void WriteWithCursor(GAME::BinaryWriter& writer, uint32_t records)
+{
+    GAME::BinaryWriteCursor cursor(writer);
+    WriteRecords(cursor, records);
+}
+
+// Before timing: the written bytes are the plain loop's, every one of them.
+template <void (*Write)(GAME::BinaryWriter&, uint32_t)>
+bool WritesTheExpectedBytes(uint32_t records)
+{
+    GAME::BinaryWriter writer(records * kRecordSize);
+    Write(writer, records);
+    const std::vector<uint8_t> expected = ExpectedBlock(records);
+    return writer.IsValid() && writer.GetSize() == expected.size() &&
+           std::memcmp(writer.GetBuffer(), expected.data(), expected.size()) == 0;
+}
+
 void BinaryWrite_Ours(benchmark::State& state)
 {
     const uint32_t records = RecordCount(state);
+    if (!WritesTheExpectedBytes<WriteWithWriter>(records))
+    {
+        state.SkipWithError("the writer wrote other bytes than the plain loop");
+        return;
+    }
     for (auto _ : state)
     {
         GAME::BinaryWriter writer(records * kRecordSize);
-        for (uint32_t i = 0; i < records; ++i)
-        {
-            writer.WriteUInt32(i);
-            writer.WriteFloat(static_cast<float>(i));
-            writer.WriteUInt8(static_cast<uint8_t>(i));
-            writer.WriteUInt16(static_cast<uint16_t>(i));
-            writer.WriteBool((i & 1) != 0);
-            writer.WriteInt32(-static_cast<int32_t>(i));
-        }
+        WriteRecords(writer, records);
         if (!writer.IsValid() || writer.GetSize() != records * kRecordSize)
             state.SkipWithError("the writer lost bytes");
         benchmark::DoNotOptimize(writer.GetBuffer());
@@ -86,20 +133,17 @@ void BinaryWrite_Ours(benchmark::State& state)
 void BinaryWriteCursor_Ours(benchmark::State& state)
 {
     const uint32_t records = RecordCount(state);
+    if (!WritesTheExpectedBytes<WriteWithCursor>(records))
+    {
+        state.SkipWithError("the cursor wrote other bytes than the plain loop");
+        return;
+    }
     for (auto _ : state)
     {
         GAME::BinaryWriter writer(records * kRecordSize);
         {
             GAME::BinaryWriteCursor cursor(writer);
-            for (uint32_t i = 0; i < records; ++i)
-            {
-                cursor.WriteUInt32(i);
-                cursor.WriteFloat(static_cast<float>(i));
-                cursor.WriteUInt8(static_cast<uint8_t>(i));
-                cursor.WriteUInt16(static_cast<uint16_t>(i));
-                cursor.WriteBool((i & 1) != 0);
-                cursor.WriteInt32(-static_cast<int32_t>(i));
-            }
+            WriteRecords(cursor, records);
         }
         if (!writer.IsValid() || writer.GetSize() != records * kRecordSize)
             state.SkipWithError("the cursor lost bytes");

@@ -570,6 +570,44 @@ TEST(BinaryWriteCursorTest, OverwritesAfterAMoveBackWithoutLengtheningTheStream)
     EXPECT_EQ(writer.GetBytes(), expected);
 }
 
+TEST(BinaryWriteCursorTest, AValueWrittenOverEarlierBytesChangesOnlyItsOwn)
+{
+    // Each value is written at offset 1 of 00 01 02 ... 07, through the writer
+    // and through a cursor; the bytes after it stay as they were.
+    const struct
+    {
+        const char* name;
+        void (*write)(BinaryEncoder<BinaryWriter>&);
+        void (*cursorWrite)(BinaryEncoder<BinaryWriteCursor>&);
+        Bytes expected;
+    } cases[] = {
+        {"a byte", [](BinaryEncoder<BinaryWriter>& w) { w.WriteUInt8(0xAA); },
+         [](BinaryEncoder<BinaryWriteCursor>& w) { w.WriteUInt8(0xAA); }, {0, 0xAA, 2, 3, 4, 5, 6, 7}},
+        {"a 16-bit value", [](BinaryEncoder<BinaryWriter>& w) { w.WriteUInt16(0xBBAA); },
+         [](BinaryEncoder<BinaryWriteCursor>& w) { w.WriteUInt16(0xBBAA); }, {0, 0xAA, 0xBB, 3, 4, 5, 6, 7}},
+        {"a 32-bit value", [](BinaryEncoder<BinaryWriter>& w) { w.WriteUInt32(0xDDCCBBAA); },
+         [](BinaryEncoder<BinaryWriteCursor>& w) { w.WriteUInt32(0xDDCCBBAA); },
+         {0, 0xAA, 0xBB, 0xCC, 0xDD, 5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        for (const bool throughCursor : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (throughCursor ? " through a cursor" : " through the writer"));
+            BinaryWriter writer(64);
+            for (uint8_t byte = 0; byte < 8; ++byte)
+                writer.WriteUInt8(byte);
+            writer.SetPosition(1);
+            if (throughCursor) {
+                BinaryWriteCursor cursor(writer);
+                c.cursorWrite(cursor);
+            } else {
+                c.write(writer);
+            }
+            EXPECT_EQ(writer.GetSize(), 8u);
+            EXPECT_EQ(writer.GetBytes(), c.expected);
+        }
+    }
+}
+
 TEST(BinaryWriteCursorTest, LeavesACallersBufferAloneBeyondItsCapacity)
 {
     uint8_t storage[16];
