@@ -215,7 +215,11 @@ bool QuestRepository::SaveQuestState(const std::string& folder, const std::strin
     // Quests the thread failed to write are written again by this save.
     MarkUnsaved(saveThread->TakeUnsaved());
     if (threaded) {
-        saveThread->Submit(TakeStateSave(folder, fileName, repositoryAlways));
+        QuestStateSave save = TakeStateSave(folder, fileName, repositoryAlways);
+        // Most saves asked for change nothing: the thread is not woken for them.
+        if (!repositoryAlways && saveThread->IsIdle() && save.DropHeldFiles())
+            return true;
+        saveThread->Submit(std::move(save));
         return true;
     }
     // A threaded save still pending would later put older state over this one.

@@ -1,5 +1,7 @@
 #include "Game/Quests/QuestSaveFiles.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -52,10 +54,19 @@ std::unique_ptr<IOStreamWrite> QuestSaveFiles::OpenStream(const std::string& tar
 
 bool QuestSaveFiles::Holds(const std::string& target, const IOStreamWrite& stream)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    const auto found = written.find(target);
-    return found != written.end() && found->second.size() == stream.GetFileLength() &&
-           (found->second.empty() || std::memcmp(found->second.data(), stream.GetFileBuffer(), found->second.size()) == 0);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto found = written.find(target);
+        if (found == written.end() || found->second.size() != stream.GetFileLength() ||
+            (!found->second.empty() &&
+             std::memcmp(found->second.data(), stream.GetFileBuffer(), found->second.size()) != 0))
+            return false;
+    }
+    // A file deleted since (the character deleted and made again) is no
+    // longer there to hold them.
+    struct stat status {};
+    return ::stat(QuestSaveDiskPath(target).c_str(), &status) == 0 &&
+           static_cast<uint64_t>(status.st_size) == stream.GetFileLength();
 }
 
 void QuestSaveFiles::Remember(const std::string& target, const IOStreamWrite& stream)

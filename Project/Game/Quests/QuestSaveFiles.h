@@ -35,7 +35,8 @@ public:
     // `onlyWhenChanged`, bytes the target already received from this object
     // are not written again. True when the target holds the bytes.
     bool Write(const std::string& target, IOStreamWrite& stream, bool onlyWhenChanged);
-    // Whether the target last received exactly these bytes from this object.
+    // Whether the target last received exactly these bytes from this object
+    // and is still there with their length.
     bool Holds(const std::string& target, const IOStreamWrite& stream);
     // Forgets what was written: the next write of each file goes to disk.
     void Clear();

@@ -30,6 +30,14 @@ bool QuestStateSave::Write(std::vector<Name>& failed)
     return written;
 }
 
+bool QuestStateSave::DropHeldFiles()
+{
+    std::erase_if(quests, [this](const QuestFile& file) { return files->Holds(file.path, *file.stream); });
+    if (repository != nullptr && !repositoryAlways && files->Holds(repositoryPath, *repository))
+        repository.reset();
+    return quests.empty() && repository == nullptr;
+}
+
 QuestStateSaveThread::QuestStateSaveThread()
 {
     Start("QuestRepository");
@@ -78,6 +86,12 @@ bool QuestStateSaveThread::WaitDone(std::vector<Name>& out)
     out.insert(out.end(), unsaved.begin(), unsaved.end());
     unsaved.clear();
     return result;
+}
+
+bool QuestStateSaveThread::IsIdle()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return pending == nullptr && !busy;
 }
 
 std::vector<Name> QuestStateSaveThread::TakeUnsaved()

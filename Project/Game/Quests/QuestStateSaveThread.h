@@ -47,6 +47,11 @@ struct QuestStateSave
     // their bytes already; the quests whose file did not reach the disk are
     // appended to `unsaved`. True when every file did.
     bool Write(std::vector<Name>& unsaved);
+    // Leaves out the files that hold their bytes already (the repository
+    // file only when not repositoryAlways). True when nothing is left to
+    // write. Only while no other save is pending or being written: the files
+    // then hold what was last written to them.
+    bool DropHeldFiles();
 };
 
 // Writes the quest state saves handed to it, one at a time, below normal
@@ -68,6 +73,8 @@ public:
     bool WaitDone(std::vector<Name>& unsaved);
     // The quests whose files failed so far, taken without waiting.
     std::vector<Name> TakeUnsaved();
+    // Nothing pending and nothing being written.
+    bool IsIdle();
 
 protected:
     void Run() override;

@@ -15,6 +15,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Quests/QuestSaveFiles.h"
 #include "Game/Rules/GameEngine.h"
 #include "SaveGameFixture.h"
 
@@ -161,28 +162,38 @@ TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorld
 }
 
 // The first save of each file stopped at every step: the file is missing
-// until the new content is whole on the disk (step 5) and whole from there
-// on, never empty, and the next save writes it.
+// until the new content is whole on the disk (step 5 of the atomic writer;
+// the quest files, written beside and renamed, only once renamed) and whole
+// from there on, never empty, and the next save writes it.
 TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
 {
     const std::string chr = Folder(false) + "Player.chr";
     const std::string tokens = Folder(false) + "Levels_World_World01.map/Normal/QuestToken.zev";
+    std::vector<int> atomicSteps;
+    for (int step = 1; step <= FileAtomic::kStepCount; ++step)
+        atomicSteps.push_back(step);
+    // The quest files' stops: the file beside cut halfway, or whole but not renamed.
+    const std::vector<int> questSteps = {1, 2};
     for (const std::string& file : {chr, MapFile(false), tokens}) {
         const bool questFile = file == tokens;
-        for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
+        for (int step : questFile ? questSteps : atomicSteps) {
             SCOPED_TRACE(file + " step " + std::to_string(step));
             Game::DeleteCharacter(u"Ava", true);
             if (file != chr) {
                 ASSERT_TRUE(questFile ? game->SaveGame() : game->SaveCharacter(player, std::string(), "", GameDifficultyNormal));
             }
             gPlan = CrashPlan{file, step, false};
-            IOAtomicWrite::SetStopHook(&CrashAt);
+            if (questFile)
+                QuestSaveFiles::SetStopHook(&CrashAt);
+            else
+                IOAtomicWrite::SetStopHook(&CrashAt);
             questFile ? game->SaveQuest(true) : game->SaveGame();
+            QuestSaveFiles::SetStopHook(nullptr);
             IOAtomicWrite::SetStopHook(nullptr);
             ASSERT_TRUE(gPlan.crashed);
 
             const std::vector<uint8_t> after = BytesAfterRepair(file);
-            EXPECT_EQ(!after.empty(), step >= 5);
+            EXPECT_EQ(!after.empty(), !questFile && step >= 5);
             if (after.empty()) {
                 // No file at all, never an empty one beside the new content.
                 EXPECT_FALSE(fs::exists(file));
