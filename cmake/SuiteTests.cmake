@@ -29,5 +29,15 @@ function(suite_discover_tests target)
             -P ${PROJECT_SOURCE_DIR}/cmake/SuiteTestsList.cmake
     BYPRODUCTS ${listFile}
     VERBATIM)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${listFile})
+  # CTest includes the list through a guard written now: a program not built
+  # yet (a build of only some targets, such as scripts/fuzz --regress makes)
+  # shows as one failing entry of its own instead of stopping CTest.
+  set(guardFile "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_guard.cmake")
+  file(WRITE ${guardFile}
+    "if(EXISTS [=[${listFile}]=])\n"
+    "  include([=[${listFile}]=])\n"
+    "else()\n"
+    "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${guardFile})
 endfunction()

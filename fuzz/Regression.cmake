@@ -34,3 +34,11 @@ foreach(target ${FUZZ_TARGETS})
   set_tests_properties(FuzzRegression.${target} PROPERTIES LABELS fuzz-regression TIMEOUT 600
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0:max_allocation_size_mb=256")
 endforeach()
+
+# scripts/fuzz --regress builds only the targets above and then asks CTest for
+# this label, in a folder whose other test programs were never built: a small
+# folder of the same kind shows that still runs the labelled entries.
+add_test(NAME FuzzRegression.UnbuiltTestPrograms
+  COMMAND ${CMAKE_COMMAND} -DSUITE_TESTS=${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake
+          -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/UnbuiltTreeCheck -P ${PROJECT_SOURCE_DIR}/fuzz/UnbuiltTreeCheck.cmake)
+set_tests_properties(FuzzRegression.UnbuiltTestPrograms PROPERTIES LABELS fuzz-regression TIMEOUT 120)

@@ -41,8 +41,10 @@ std::atomic<ClockSource*> gInstalledClockSource{nullptr};
 
 ClockSource& GetSystemClockSource()
 {
-    static SteadyClockSource source;
-    return source;
+    // Never destroyed: the program's static objects, whichever was made
+    // first, may read the clock as they end at exit.
+    static SteadyClockSource* const source = new SteadyClockSource();
+    return *source;
 }
 
 ClockSource& GetClockSource()

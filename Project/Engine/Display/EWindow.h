@@ -60,6 +60,8 @@ public:
     // The window's top-left corner, frame included, as last placed.
     int GetX() const { return x; }
     int GetY() const { return y; }
+    // The refresh rate of the window's screen in hertz; 0 when unknown.
+    int GetRefreshRate() const { return SdlWindow::GetRefreshRate(window.GetHandle()); }
     // Foreground, visible and not minimised.
     bool IsActive() const;
     // The mouse movements (or losses of focus) still to come before a

@@ -446,6 +446,19 @@ bool SdlWindow::GetDesktopSize(void* window, int& width, int& height)
     return true;
 }
 
+int SdlWindow::GetRefreshRate(void* window)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0;
+    int display = window == nullptr ? 0 : SDL_GetWindowDisplayIndex(ToSdl(window));
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool SdlWindow::GetUsableSize(void* window, int& width, int& height)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)

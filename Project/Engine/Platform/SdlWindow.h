@@ -120,6 +120,9 @@ public:
     static bool GetPosition(void* window, int& x, int& y);
     // The desktop of the screen the window is on (the first screen for null).
     static bool GetDesktopSize(void* window, int& width, int& height);
+    // The refresh rate, in hertz, of that screen's current mode; 0 when the
+    // system does not say.
+    static int GetRefreshRate(void* window);
     // The part of that desktop a window may take: without the task bars and
     // docks the system keeps for itself.
     static bool GetUsableSize(void* window, int& width, int& height);

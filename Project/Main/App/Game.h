@@ -18,6 +18,7 @@
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/LogitechKeyboard.h"
 #include "Game/Rules/GameDifficulty.h"
+#include "Main/App/FramePacer.h"
 #include "Main/App/PerformanceLog.h"
 #include "Main/App/SaveEntry.h"
 
@@ -305,6 +306,9 @@ public:
     // "/frames" N: Quit after N passes of the loop; 0 for no limit.
     int GetPassLimit() const { return passLimit; }
     int GetPassCount() const { return passCount; }
+    // The most passes a second Run makes: the refresh rate of the window's
+    // screen, or 60 when the system does not tell it.
+    int GetPassRateCap() const { return framePacer.GetRate(); }
     // The videos still to play, front first.
     const std::deque<std::pair<std::string, bool>>& GetVideoQueue() const { return videoQueue; }
     // Milliseconds of the last game frame's physics and graphics.
@@ -427,6 +431,7 @@ private:
     bool quitRequested = false;
     int closingCountdown = 0;
     int passCount = 0;
+    FramePacer framePacer;
     bool videoShown = false;
     std::unique_ptr<VideoPlayer> videoPlayer;
     std::deque<std::pair<std::string, bool>> videoQueue;

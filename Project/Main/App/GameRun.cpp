@@ -6,6 +6,7 @@
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/Thread.h"
+#include "Engine/Core/ClockSource.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Platform/CrashSignals.h"
 #include "Engine/Diagnostics/Profiler.h"
@@ -48,6 +49,18 @@ SoundManager* GetSoundManager()
     return gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
 }
 
+// The time system's counter in microseconds (its millisecond ticks without a
+// counter), for pacing the loop.
+int64_t PacingMicroseconds()
+{
+    const ClockSource& clock = GetClockSource();
+    int64_t frequency = 0;
+    if (!clock.GetCounterFrequency(frequency) || frequency <= 0)
+        return static_cast<int64_t>(clock.GetMillisecondTicks()) * 1000;
+    const int64_t counter = clock.GetCounter();
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
 } // namespace
 
 bool Game::IsWindowActive() const
@@ -72,8 +85,15 @@ void Game::Run()
     // With "/play" the frames are counted from the first one played, whatever the loading
     // screen took.
     int firstCountedPass = quickPlay ? -1 : 0;
+    framePacer.SetRate(window != nullptr ? window->GetRefreshRate() : 0);
+    framePacer.Start(PacingMicroseconds());
     while (window != nullptr && window->ProcessMessages()) {
         RunPass();
+        // No screen needs more passes than the display shows; the pass that
+        // closed the window goes on to the closing passes at once.
+        if (closingCountdown == 0)
+            if (const int wait = framePacer.EndPass(PacingMicroseconds()); wait > 0)
+                Sleep(wait);
         if (firstCountedPass < 0 && (menuManager == nullptr || menuManager->HasQuickPlayArrived()))
             firstCountedPass = passCount;
         if (passLimit > 0 && firstCountedPass >= 0 && passCount - firstCountedPass >= passLimit && !quitRequested)

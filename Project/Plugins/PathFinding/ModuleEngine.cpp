@@ -1,6 +1,8 @@
 #include "ModuleEngine.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,12 +145,43 @@ void ModuleEngine::Forget(Mesh* mesh)
 
 } // namespace GAME::PathModule
 
+namespace {
+
+// The root object lives as long as the module's code does: it ends when the
+// module is unloaded, or at the process's exit only once every exit handler
+// has run. Its objects may be held by the program's static objects (a world
+// that a static owner unloads at exit), which were made before the module was
+// loaded and so are destroyed after any exit handler the module registers: a
+// static object here would delete the meshes under them.
+alignas(GAME::PathModule::ModuleEngine) unsigned char gModuleEngineStorage[sizeof(GAME::PathModule::ModuleEngine)];
+std::atomic<GAME::PathModule::ModuleEngine*> gModuleEngine{nullptr};
+
+GAME::PathModule::ModuleEngine& TheModuleEngine()
+{
+    static GAME::PathModule::ModuleEngine* const engine = [] {
+        auto* made = new (gModuleEngineStorage) GAME::PathModule::ModuleEngine();
+        gModuleEngine.store(made);
+        return made;
+    }();
+    return *engine;
+}
+
+// Run as the module is unloaded (and by the dynamic loader after the exit
+// handlers): everything still made goes with the root object.
+__attribute__((destructor)) void EndModuleEngine()
+{
+    if (GAME::PathModule::ModuleEngine* engine = gModuleEngine.exchange(nullptr))
+        engine->~ModuleEngine();
+}
+
+} // namespace
+
 // The module's entry. One root object per loaded module; a later call hands
 // out the same one with the new error handler.
 extern "C" __attribute__((visibility("default"))) GAME::iPathEngine*
 DllExport_GetIPathEngine(GAME::iErrorHandler* handler)
 {
-    static GAME::PathModule::ModuleEngine engine;
+    GAME::PathModule::ModuleEngine& engine = TheModuleEngine();
     engine.SetErrorHandler(handler);
     return &engine;
 }

@@ -741,6 +741,56 @@ TEST_F(PathFinderTest, DeletionThreadIsDrainedAndJoinedAtTheEnd)
     finder = PathFinder::Get();
 }
 
+// The world outlives the path finder, whose end unloads the module: its meshes and paths let
+// go of the module's objects without reaching into the module's unloaded code.
+TEST_F(PathFinderTest, AWorldUnloadedAfterTheFinderEndedReachesNothingOfTheModule)
+{
+    Build(WalledFloor());
+    std::unique_ptr<Path> path(Find(At(5, 15), At(15, 15)));
+    ASSERT_NE(path, nullptr);
+    PathFinder::Destroy();
+    EXPECT_FALSE(mesh->HasMesh());
+    EXPECT_EQ(path->GetSegment(0).mesh, nullptr);
+    path.reset();
+    world.Unload();
+    finder = PathFinder::Get();
+    ASSERT_NE(finder->GetPathEngine(), nullptr);
+}
+
+// The program's exit with a world and a door still standing, held by static owners made before
+// the module was loaded (as a program's static scene is): they let go at exit, after the exit
+// handlers of everything made later, and still find the module's objects alive to let go of.
+// Run in a process of its own, which must end normally.
+TEST(PathModuleExitTest, AWorldUnloadedByTheProgramsExitFindsTheModuleStillThere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PathFinder::Destroy();
+            static World world;
+            // A door standing in it, whose agent the mesh holds.
+            static DynamicObstacle door;
+            Region* region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kPathRoom);
+            PathMesh& mesh = region->GetLevelPtr()->GetPathMesh();
+            PathFinder* finder = PathFinder::Get();
+            if (finder->GetPathEngine() == nullptr || !mesh.CreateFromFaces(WalledFloor(), {}, kPathMeshBox, {region}))
+                std::_Exit(3);
+            finder->AddMesh(&mesh);
+            // A path on the mesh, left to the world too.
+            static std::unique_ptr<Path> path(finder->FindPath(0, WorldVec3(region, Vec3(5, 0, 15)),
+                                                               WorldVec3(region, Vec3(15, 0, 15)), Vec3(), 1.0f,
+                                                               0.5f, 0.5f, 2.0f, 100000));
+            if (path == nullptr)
+                std::_Exit(4);
+            door.Create(region, OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(15, 0, 5))));
+            door.Attach();
+            if (AgentsIn(mesh) != 1)
+                std::_Exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(PathMeshEditorTest, CompilerConvertsAndErrorBufferStaysEmpty)
 {
     const struct

@@ -11,6 +11,7 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Platform/CrashSignals.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/FramePacer.h"
 #include "Main/App/SplashWidget.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Menus/MenuManager.h"
@@ -389,6 +390,64 @@ TEST_F(MainLoopTest, TenThousandHeadlessFramesKeepResidentMemoryFlat)
     EXPECT_LT(after, before + (1u << 20)) << "grew by " << (after - before) << " bytes";
     EXPECT_TRUE(device->GetCalls().empty());
     device->SetRecording(true);
+}
+
+// The loop's passes on a clock that moves only by what each pass costs and
+// by the sleeps the pacer asks for: the passes that start within the span.
+TEST(FramePacerTest, PassesStartNoCloserThanTheCapAllows)
+{
+    struct Case
+    {
+        const char* what;
+        int rate;
+        int firstCostMs; // the first pass's cost (a stall)
+        int costMs; // every later pass's
+        int spanMs;
+        int passes;
+    };
+    const Case cases[] = {
+        {"free passes are held to the cap", 60, 0, 0, 1000, 60},
+        {"quicker passes still keep to the cap", 60, 10, 10, 1000, 60},
+        {"a cap that does not divide a second", 144, 0, 0, 1000, 144},
+        {"over two seconds", 75, 0, 0, 2000, 150},
+        {"passes slower than their share never sleep", 60, 20, 20, 1000, 50},
+        {"much slower ones neither", 60, 30, 30, 1000, 34},
+        {"a stall is not made up by a burst", 60, 500, 0, 1000, 31},
+        {"no rate is the default's", 0, 0, 0, 1000, FramePacer::kDefaultRate},
+    };
+    for (const Case& c : cases) {
+        FramePacer pacer;
+        pacer.SetRate(c.rate);
+        int64_t now = 0;
+        pacer.Start(now);
+        int passes = 0;
+        while (now < c.spanMs * 1000) {
+            now += (passes == 0 ? c.firstCostMs : c.costMs) * 1000;
+            ++passes;
+            now += pacer.EndPass(now) * 1000;
+        }
+        EXPECT_EQ(passes, c.passes) << c.what;
+    }
+}
+
+// The program's own loop on the test's clock, on the main menu: its passes cost
+// nothing there, so only the cap holds them back.
+TEST_F(MainLoopTest, TheLoopRunsNoMorePassesASecondThanTheDisplayShows)
+{
+    Start({"/frames", "120"});
+    const int cap = game->GetPassRateCap();
+    ASSERT_GT(cap, 0);
+    const int64_t before = GetPerformanceCounter();
+    game->Run();
+    const float elapsedMs = ElapsedMilliseconds(before, GetPerformanceCounter());
+    ASSERT_EQ(game->GetPassCount(), 121);
+    // The pass that closed the window goes straight on to the ten closing
+    // sound passes, 10 ms apart; the 120 before it each end in their slot.
+    ASSERT_GE(game->sleeps.size(), 10u);
+    EXPECT_EQ(std::vector<int>(game->sleeps.end() - 10, game->sleeps.end()), std::vector<int>(10, 10));
+    const float pacedMs = elapsedMs - 100.0f;
+    EXPECT_GE(pacedMs, 120 * 1000.0f / cap);
+    EXPECT_LE(pacedMs, 120 * 1000.0f / cap + 2.0f);
 }
 
 } // namespace GAME

@@ -15,17 +15,11 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Support/OpenGLLeakChecks.h"
 #include "Support/OpenGLEngineFixture.h"
 #include "Support/PixelNear.h"
 #include "Support/XvfbDisplay.h"
 
-// For the whole test program: leaks of the video and OpenGL libraries are
-// theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
-           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace GAME {
 namespace {
@@ -33,6 +27,8 @@ namespace {
 // Mesa's software driver, kept resident so its leaks keep its name.
 [[maybe_unused]] void* const gHudResidentDriver =
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+// No session bus to start (Support/OpenGLLeakChecks.h).
+[[maybe_unused]] const bool gHudNoSessionBus = DisableSessionBusForOpenGL();
 
 constexpr int kHudScreenWidth = 1024;
 constexpr int kHudScreenHeight = 768;

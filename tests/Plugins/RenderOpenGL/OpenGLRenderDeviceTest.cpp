@@ -16,19 +16,11 @@
 #include "Engine/Graphics/ResetObject.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
 #include "Writers/DdsWriter.h"
+#include "Support/OpenGLLeakChecks.h"
 #include "Support/EngineFixture.h"
 #include "Writers/FntWriter.h"
 #include "Support/XvfbDisplay.h"
 
-// Under the address sanitizer: the X, D-Bus and Mesa libraries keep memory
-// for the whole process, which is not ours to report. The program holds the
-// video and OpenGL libraries loaded to its end (see GlLibraryHold) so those
-// allocations are known by their library's name.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
-           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace GAME {
 
@@ -49,6 +41,8 @@ public:
 };
 
 [[maybe_unused]] ::testing::Environment* const gLibraries = ::testing::AddGlobalTestEnvironment(new GlLibraryHold);
+// No session bus to start (Support/OpenGLLeakChecks.h).
+[[maybe_unused]] const bool gDeviceNoSessionBus = DisableSessionBusForOpenGL();
 
 constexpr int kWidth = 8;
 constexpr int kHeight = 8;

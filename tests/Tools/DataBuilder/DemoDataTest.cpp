@@ -44,15 +44,10 @@
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Monster.h"
 #include "Plugins/RenderCommon/FontData.h"
+#include "Support/OpenGLLeakChecks.h"
 #include "Support/EngineFixture.h"
 #include "Support/XvfbDisplay.h"
 
-// Leaks of the video and OpenGL libraries are theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
-           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace GAME {
 namespace {
@@ -62,6 +57,8 @@ namespace {
 // and no suppression above could name them. Keeping it resident keeps its name.
 [[maybe_unused]] void* const gResidentDriver =
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+// No session bus to start (Support/OpenGLLeakChecks.h).
+[[maybe_unused]] const bool gDemoNoSessionBus = DisableSessionBusForOpenGL();
 
 [[maybe_unused]] ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 

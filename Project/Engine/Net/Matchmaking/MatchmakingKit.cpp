@@ -18,8 +18,10 @@ MatchmakingKit::~MatchmakingKit()
 
 MatchmakingKit& MatchmakingKit::Current()
 {
-    static UnavailableMatchmakingKit unavailable;
-    return gInstalledKit != nullptr ? *gInstalledKit : unavailable;
+    // Never destroyed: connection managers that static owners end at exit
+    // still call it.
+    static UnavailableMatchmakingKit* const unavailable = new UnavailableMatchmakingKit();
+    return gInstalledKit != nullptr ? *gInstalledKit : *unavailable;
 }
 
 void MatchmakingKit::Install(MatchmakingKit* kit)

@@ -19,6 +19,7 @@
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Widgets/InGame/UITextBox.h"
 #include "Main/Widgets/InGame/UIWindow.h"
+#include "Support/OpenGLLeakChecks.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/OpenGLEngineFixture.h"
 #include "Support/TestFont.h"
@@ -27,13 +28,6 @@
 #include "Writers/DdsWriter.h"
 #include "Writers/TexWriter.h"
 
-// For the whole test program: leaks of the video and OpenGL libraries are
-// theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
-           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace GAME {
 namespace {
@@ -42,6 +36,8 @@ namespace {
 // when the connection closes; kept resident, its leaks keep its name.
 [[maybe_unused]] void* const gResidentDriver =
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+// No session bus to start (Support/OpenGLLeakChecks.h).
+[[maybe_unused]] const bool gInGameNoSessionBus = DisableSessionBusForOpenGL();
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
