@@ -190,7 +190,7 @@ public:
     static constexpr int kDefaultListeningPort = 42801;
     static constexpr int kDefaultFirstLinkPort = 49152;
     static constexpr int kDefaultHandshakeSeconds = 10;
-    static constexpr int kDefaultClientPacketsPerSecond = 1200;
+    static constexpr int kDefaultClientPacketsPerSecond = 300;
     static constexpr const char* kDefaultQueryAddress = "255.255.255.255";
     static constexpr const char* kDefaultMatchmakingKey = "Kv5rQw";
     const std::string& GetDeviceName() const { return deviceName; }

@@ -182,7 +182,7 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
         "networkListeningPort      = 42801\n"
         "networkFirstLinkPort      = 49152\n"
         "networkHandshakeSeconds   = 10\n"
-        "networkClientPacketsPerSecond = 1200\n"
+        "networkClientPacketsPerSecond = 300\n"
         "networkLocalAddress       = \"\"\n"
         "networkQueryAddress       = \"255.255.255.255\"\n"
         "networkMatchmakingKey     = \"Kv5rQw\"\n"

@@ -34,7 +34,7 @@ struct NetworkLimits
     static constexpr unsigned kDefaultHandshakes = 64;
     static constexpr size_t kDefaultFragmentBytesPerLink = 1024u * 1024u;
     static constexpr unsigned kDefaultHandshakeMilliseconds = 10000;
-    static constexpr unsigned kDefaultPacketsPerClientSecond = 1200;
+    static constexpr unsigned kDefaultPacketsPerClientSecond = 300;
     static constexpr unsigned kDefaultFloodSeconds = 3;
 
     unsigned handshakes = kDefaultHandshakes;

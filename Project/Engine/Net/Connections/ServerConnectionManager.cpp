@@ -405,6 +405,7 @@ bool ServerConnectionManager::TakePacketFrom(HostTableEntry& entry)
 
 void ServerConnectionManager::CloseClientSecond(HostTableEntry& entry, int now)
 {
+    busiestClientSecond = std::max(busiestClientSecond, entry.packetsThisSecond);
     if (entry.packetsThisSecond > GetLimits().packetsPerClientSecond)
         ++entry.secondsOverBound;
     else

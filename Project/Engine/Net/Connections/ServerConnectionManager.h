@@ -78,6 +78,8 @@ public:
     bool GiveUpOldestHalfOpenHandshake();
     // Leaves the service's listing, then the base steps.
     void ShutdownInternet() override;
+    // The most packets one client sent in one of its seconds so far (dropped ones included).
+    unsigned GetBusiestClientSecond() const { return busiestClientSecond; }
     // The receive queue of the hosting side; idle (no socket is given one).
     NetworkQueue& GetReceiveQueue() { return receiveQueue; }
 
@@ -115,6 +117,7 @@ private:
 
     static constexpr unsigned kReceiveQueueCapacity = 1000;
     NetworkQueue receiveQueue{kReceiveQueueCapacity};
+    unsigned busiestClientSecond = 0;
 };
 
 } // namespace GAME
