@@ -369,9 +369,9 @@ TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
                                {"--server-port", std::to_string(serverPort), "--link-port",
                                 std::to_string(serverLinkPort), "--seconds", "20"}));
     ASSERT_TRUE(StartClient({"--leave", "--stay", "90", "--seconds", "210"}));
-    ASSERT_TRUE(client.WaitForLine("join-complete", std::chrono::seconds(120)));
-    // The host's passes alone with the client are measured from 5 s after its link opened.
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    // The host measures its passes alone with the client from 5 s after the client's link
+    // opened, until the hostile client is in.
+    ASSERT_TRUE(server.WaitForLine("playing-alone", std::chrono::seconds(120)));
     ASSERT_TRUE(hostile.Start(folder.Path("hostile"), folder.Path("hostile.txt"),
                               {"--join", "127.0.0.1:" + std::to_string(serverPort), "--listen",
                                std::to_string(FindFreeUdpPort()), "--link-port", std::to_string(FindFreeUdpPort()),

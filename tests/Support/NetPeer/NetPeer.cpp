@@ -712,6 +712,7 @@ private:
                 slowestWithSecond = std::max(slowestWithSecond, pass);
             } else if (!secondSeen && Clock::now() >= aloneFrom) {
                 slowestAlone = std::max(slowestAlone, pass);
+                results.Once("playing-alone");
             }
             if (aloneFrom == Clock::time_point::max() && manager->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED)
                 aloneFrom = Clock::now() + std::chrono::seconds(5);
