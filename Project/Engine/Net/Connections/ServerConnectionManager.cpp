@@ -112,7 +112,7 @@ int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, 
 {
     if (connection == nullptr)
         return -1;
-    // Half-open handshakes may hold every id: the oldest of them makes way.
+    // Half-open handshakes may hold every id: the oldest of them past its grace makes way.
     if (GetHostTable().IsOutOfIds())
         GiveUpOldestUnfinishedHost();
     if (BindConnection(connection) == -1)
