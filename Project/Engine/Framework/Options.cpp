@@ -20,6 +20,8 @@ const Options::KeyEntry kKeys[Options::NumKeys] = {
     {"networkKey", Options::networkKey, Options::KindString, Options::GroupGame},
     {"networkListeningPort", Options::networkListeningPort, Options::KindInt, Options::GroupGame},
     {"networkFirstLinkPort", Options::networkFirstLinkPort, Options::KindInt, Options::GroupGame},
+    {"networkHandshakeSeconds", Options::networkHandshakeSeconds, Options::KindInt, Options::GroupGame},
+    {"networkClientPacketsPerSecond", Options::networkClientPacketsPerSecond, Options::KindInt, Options::GroupGame},
     {"networkLocalAddress", Options::networkLocalAddress, Options::KindString, Options::GroupGame},
     {"networkQueryAddress", Options::networkQueryAddress, Options::KindString, Options::GroupGame},
     {"networkMatchmakingKey", Options::networkMatchmakingKey, Options::KindString, Options::GroupGame},
@@ -129,6 +131,9 @@ Options::Options()
     defaults.ints[networkMTU] = 1.0f;
     current.ints[networkListeningPort] = defaults.ints[networkListeningPort] = kDefaultListeningPort;
     current.ints[networkFirstLinkPort] = defaults.ints[networkFirstLinkPort] = kDefaultFirstLinkPort;
+    current.ints[networkHandshakeSeconds] = defaults.ints[networkHandshakeSeconds] = kDefaultHandshakeSeconds;
+    current.ints[networkClientPacketsPerSecond] = defaults.ints[networkClientPacketsPerSecond] =
+        kDefaultClientPacketsPerSecond;
     current.strings[networkQueryAddress] = defaults.strings[networkQueryAddress] = kDefaultQueryAddress;
     current.strings[networkMatchmakingKey] = defaults.strings[networkMatchmakingKey] = kDefaultMatchmakingKey;
     current.bools.reset(rockOn);

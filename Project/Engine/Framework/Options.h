@@ -34,6 +34,10 @@ public:
         // The port of every role's control socket, and the first port its links bind.
         networkListeningPort,
         networkFirstLinkPort,
+        // What a host allows each client: seconds for its connect handshake to finish, and
+        // packets a second (more are dropped; a client that keeps sending more is disconnected).
+        networkHandshakeSeconds,
+        networkClientPacketsPerSecond,
         NumInts
     };
 
@@ -148,7 +152,7 @@ public:
         GroupName group;
     };
 
-    static constexpr int NumKeys = 47;
+    static constexpr int NumKeys = 49;
 
     // The graphics engine's choice of graphics settings for the installed device. Options do not
     // know the graphics engine; the engine object installs this while it has one and removes it
@@ -185,6 +189,8 @@ public:
     static constexpr const char* kDefaultNetworkKey = "KvNetLink1";
     static constexpr int kDefaultListeningPort = 42801;
     static constexpr int kDefaultFirstLinkPort = 49152;
+    static constexpr int kDefaultHandshakeSeconds = 10;
+    static constexpr int kDefaultClientPacketsPerSecond = 300;
     static constexpr const char* kDefaultQueryAddress = "255.255.255.255";
     static constexpr const char* kDefaultMatchmakingKey = "Kv5rQw";
     const std::string& GetDeviceName() const { return deviceName; }

@@ -322,9 +322,15 @@ bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGol
         if (const auto* request = dynamic_cast<const InspectRequestPacket*>(&packet))
             return ownPlayerHere(request->requesterId);
         return false;
-    case 41: case 42: case 43: case 45: case 46:
+    case 41: case 42: case 45: case 46:
         if (const auto* step = dynamic_cast<const TradePacket*>(&packet))
             return ownPlayer(step->senderId);
+        return false;
+    case 43:
+        // Gold on offer is paid out as a signed amount: one past the signed range would be a
+        // negative gift, a payment taken from the partner.
+        if (const auto* gold = dynamic_cast<const TradeSetGoldPacket*>(&packet))
+            return ownPlayer(gold->senderId) && gold->goldAmount <= static_cast<uint32_t>(INT32_MAX);
         return false;
     case 44:
         if (const auto* add = dynamic_cast<const TradeAddItemPacket*>(&packet)) {

@@ -8,6 +8,7 @@
 #include "Engine/Core/LogLine.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Connections/ChatRecipients.h"
 #include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Net/Transport/LinkPackets.h"
 #include "Engine/Net/Connections/NetworkEntityList.h"
@@ -36,10 +37,32 @@
 #include "Game/Protocol/TravelPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/ActionPacketDispatch.h"
+#include "Main/Menus/PlayMenuNewCharacter.h"
+#include "Main/Widgets/InGame/Entry/UIEditBox.h"
 
 namespace GAME {
 
 namespace {
+
+// A joining player's name as the new-character window would take it: without control
+// characters, without spaces at either end, and no longer than that window's box. A client
+// sends what it likes, and every player's list shows it.
+std::u16string CleanJoiningPlayerName(const std::u16string& name)
+{
+    std::u16string clean;
+    for (char16_t c : name) {
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            continue;
+        clean.push_back(c);
+        if (clean.size() >= 4 * static_cast<size_t>(PlayMenuNewCharacter::kMaxNameLength))
+            break;
+    }
+    const size_t first = clean.find_first_not_of(u' ');
+    if (first == std::u16string::npos)
+        return std::u16string();
+    clean = clean.substr(first, PlayMenuNewCharacter::kMaxNameLength);
+    return clean.substr(0, clean.find_last_not_of(u' ') + 1);
+}
 
 PlayerManagerServer* ServerPlayers()
 {
@@ -278,8 +301,12 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case SinglePlayerBasicInfoPacket::kType:
-        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
-            ServerPlayers()->HandlePlayerBasicInfoInbound(info->player);
+        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr) {
+            PlayerNetBasicInfo player = info->player;
+            player.name = CleanJoiningPlayerName(player.name);
+            if (!player.name.empty())
+                ServerPlayers()->HandlePlayerBasicInfoInbound(player);
+        }
         break;
     case RemoteMessagePacket::kType:
         if (auto* message = WholeMessage<RemoteMessagePacket>(p)) {
@@ -445,31 +472,39 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
 void NetworkControllerServer::RouteChat(NetPacket& packet, int sender)
 {
     const auto& chat = static_cast<ChatPacket&>(packet);
+    // No one could have typed more than the chat window's input line holds.
+    if (chat.message.size() > static_cast<size_t>(UIEditBox::kDefaultMaxLength))
+        return;
     // The line is shown under the name the server knows for the host it came from, never a
     // name the packet claims: a peer could otherwise speak, and be replied to, as anybody.
     const PlayerManagerServer* players = ServerPlayers();
     const PlayerNetBasicInfo* speaker = nullptr;
+    std::vector<uint32_t> playerIds;
     if (players != nullptr && sender >= 0)
-        for (const PlayerNetBasicInfo& entry : players->GetPlayers())
-            if (entry.heartbeat.playerId != 0 && HostOf(entry.heartbeat.playerId) == sender) {
+        for (const PlayerNetBasicInfo& entry : players->GetPlayers()) {
+            if (entry.heartbeat.playerId == 0)
+                continue;
+            playerIds.push_back(entry.heartbeat.playerId);
+            if (speaker == nullptr && HostOf(entry.heartbeat.playerId) == sender)
                 speaker = &entry;
-                break;
-            }
+        }
     if (speaker == nullptr)
         return;
+    // The sender's list is its word: one copy per player of the game at most, whatever it names.
+    const std::vector<uint32_t> recipients = ChooseChatRecipients(chat.recipients, playerIds, sender);
     ChatPacket outgoing;
     outgoing.playerName = speaker->name;
     outgoing.message = chat.message;
     outgoing.kind = chat.kind;
     const uint32_t localPlayer = LocalPlayerId();
     ConnectionManager* connection = Connection();
-    for (uint32_t recipient : chat.recipients) {
+    for (uint32_t recipient : recipients) {
         if (recipient == localPlayer) {
             ChatPacket shown;
             shown.playerName = speaker->name;
             shown.message = chat.message;
             shown.kind = chat.kind;
-            shown.recipients = chat.recipients;
+            shown.recipients = recipients;
             ShowChat(shown);
         } else if (connection != nullptr) {
             connection->SendPacketToHost(outgoing, HostOf(recipient));
@@ -576,6 +611,16 @@ void NetworkControllerServer::JoinPlayer(NetPacket& packet, int sender)
         LogLine(1, "NetworkController: SpawnPlayer failed.");
         return;
     }
+    // A name that cleans to nothing names nobody: the host is refused as a local creation
+    // of it would be.
+    const std::u16string name = CleanJoiningPlayerName(player->GetPlayerName());
+    if (name.empty()) {
+        LogLine(1, "NetworkController: SpawnPlayer failed.");
+        if (ConnectionManager* connection = Connection())
+            connection->DisconnectHost(sender, kRefusedNameReason);
+        return;
+    }
+    player->SetPlayerName(name);
     player->SetIsControllingCharacter(false);
     player->SetOwnedByClient(true);
     PlayerNetBasicInfo info;

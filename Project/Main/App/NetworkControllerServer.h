@@ -21,6 +21,8 @@ public:
     static constexpr float kViewResetDistance = 10.0f;
     // A reported position whose squared separation exceeds this is corrected.
     static constexpr float kPositionErrorSquared = 100.0f;
+    // The reason a host whose player's name cleans to nothing is disconnected with.
+    static constexpr const char* kRefusedNameReason = "PlayerName";
 
     NetworkControllerServer();
     ~NetworkControllerServer() override;

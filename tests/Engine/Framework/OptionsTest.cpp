@@ -181,6 +181,8 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
         "networkKey                = \"KvNetLink1\"\n"
         "networkListeningPort      = 42801\n"
         "networkFirstLinkPort      = 49152\n"
+        "networkHandshakeSeconds   = 10\n"
+        "networkClientPacketsPerSecond = 300\n"
         "networkLocalAddress       = \"\"\n"
         "networkQueryAddress       = \"255.255.255.255\"\n"
         "networkMatchmakingKey     = \"Kv5rQw\"\n"
@@ -431,6 +433,8 @@ const KeyCase kKeyCases[] = {
     {"networkKey", Options::KindString, Options::networkKey, Options::GroupGame},
     {"networkListeningPort", Options::KindInt, Options::networkListeningPort, Options::GroupGame},
     {"networkFirstLinkPort", Options::KindInt, Options::networkFirstLinkPort, Options::GroupGame},
+    {"networkHandshakeSeconds", Options::KindInt, Options::networkHandshakeSeconds, Options::GroupGame},
+    {"networkClientPacketsPerSecond", Options::KindInt, Options::networkClientPacketsPerSecond, Options::GroupGame},
     {"networkLocalAddress", Options::KindString, Options::networkLocalAddress, Options::GroupGame},
     {"networkQueryAddress", Options::KindString, Options::networkQueryAddress, Options::GroupGame},
     {"networkMatchmakingKey", Options::KindString, Options::networkMatchmakingKey, Options::GroupGame},

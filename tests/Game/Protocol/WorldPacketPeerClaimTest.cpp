@@ -196,6 +196,10 @@ TEST_F(WorldPacketPeerClaimTest, AClientSpeaksOnlyForWhatItsPlayerHas)
         {"the server's own answer", 0, Forge<InspectHelperPacket>([](auto& p) { p.playerId = kServerPlayer; p.requesterId = kPlayer3; }), true},
         {"a trade step in its own name", 2, Forge<TradeSetGoldPacket>([](auto& p) { p.senderId = kPlayer2; p.receiverId = kPlayer3; }), true},
         {"a trade step in another's name", 2, Forge<TradeSetGoldPacket>([](auto& p) { p.senderId = kPlayer3; p.receiverId = kPlayer2; }), false},
+        {"the most gold a payout holds", 2, Forge<TradeSetGoldPacket>([](auto& p) { p.senderId = kPlayer2; p.receiverId = kPlayer3; p.goldAmount = 0x7fffffffu; }), true},
+        // Paid out as a signed amount, this offer would take a million from the partner's gold.
+        {"a negative gold offer", 2, Forge<TradeSetGoldPacket>([](auto& p) { p.senderId = kPlayer2; p.receiverId = kPlayer3; p.goldAmount = static_cast<uint32_t>(-1000000); }), false},
+        {"gold offered past the signed range", 2, Forge<TradeSetGoldPacket>([](auto& p) { p.senderId = kPlayer2; p.receiverId = kPlayer3; p.goldAmount = 0x80000000u; }), false},
         {"gold paid by its player", 2, Forge<GiveGoldPacket>([](auto& p) { p.playerId = kPlayer2; p.goldAmount = -10; }), true},
         {"gold taken from another's player", 2, Forge<GiveGoldPacket>([](auto& p) { p.playerId = kPlayer3; p.goldAmount = -10; }), false},
         {"gold given out of no trade", 2, Forge<GiveGoldPacket>([](auto& p) { p.playerId = kPlayer2; p.goldAmount = 10; }), false},

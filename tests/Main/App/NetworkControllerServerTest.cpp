@@ -180,6 +180,55 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
     EXPECT_EQ(list->GetClient(3)->frustum.GetRegion(), region) << "the loaded view is the client's";
 }
 
+// A joining player's name is taken as the new-character window would take it: control
+// characters out, no spaces at the ends, at most 14 characters. One that leaves nothing names
+// nobody: its record changes nothing, and its spawn is refused.
+TEST_F(NetworkControllerServerTest, AJoiningPlayersNameIsCleanedAsALocalCreationWouldBe)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string sent;
+        std::u16string listed;
+    };
+    std::u16string flood(10000, u'x');
+    flood[0] = u'\0';
+    flood[5] = u'\a';
+    flood[9] = u'\x1b';
+    const Case cases[] = {
+        {"a plain name", u"Aldric", u"Aldric"},
+        {"10,000 characters with control ones", flood, u"xxxxxxxxxxxxxx"},
+        {"spaces and a tab around", u"  \tMira  ", u"Mira"},
+        {"spaces inside kept", u"Old Tom", u"Old Tom"},
+        {"only control characters", u"\x01\x02\x7f\x85", u""},
+        {"empty", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto listedName = [this]() {
+            for (const PlayerNetBasicInfo& entry : rules.GetPlayerManagerServer()->GetPlayers())
+                if (entry.heartbeat.playerId == kThree)
+                    return entry.name;
+            return std::u16string(u"(not listed)");
+        };
+        const std::u16string before = listedName();
+        SinglePlayerBasicInfoPacket record;
+        record.player = PlayerOf(kThree);
+        record.player.name = c.sent;
+        Deliver(record, 3);
+        EXPECT_EQ(listedName(), c.listed.empty() ? before : c.listed);
+
+        three->SetPlayerName(c.sent);
+        SpawnPlayerPacket spawn;
+        spawn.player = kThree;
+        const size_t pending = server.GetPendingJoinCount();
+        Deliver(spawn, 3);
+        EXPECT_EQ(server.GetPendingJoinCount(), pending + (c.listed.empty() ? 0 : 1));
+        EXPECT_EQ(three->GetPlayerName(), c.listed.empty() ? c.sent : c.listed);
+        Forget();
+    }
+}
+
 TEST_F(NetworkControllerServerTest, AViewReportMovesAPlayerTenOrMoreAwayAndAlwaysSetsTheView)
 {
     struct Case
@@ -277,6 +326,8 @@ TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
     PlayerNetBasicInfo named = PlayerOf(kFour);
     named.name = u"Four";
     rules.GetPlayerManagerServer()->HandleNewPlayer(named);
+    // The recipient is a player of the game.
+    rules.GetPlayerManagerServer()->HandleNewPlayer(PlayerOf(kThree));
     Forget();
     inbound->chatSenders.clear();
     ChatPacket chat;
@@ -318,6 +369,8 @@ TEST_F(NetworkControllerServerTest, ChatCarriesTheSendingHostsNameNotTheOneItCla
     PlayerNetBasicInfo named = PlayerOf(kThree);
     named.name = u"Three";
     rules.GetPlayerManagerServer()->HandleNewPlayer(named);
+    // The recipient is a player of the game.
+    rules.GetPlayerManagerServer()->HandleNewPlayer(PlayerOf(kFour));
     Forget();
     inbound->chatSenders.clear();
 
@@ -351,6 +404,50 @@ TEST_F(NetworkControllerServerTest, ChatCarriesTheSendingHostsNameNotTheOneItCla
     }
 }
 
+// A client's recipient list is only its ask: however often it names a player, whoever it
+// names, each player of the game gets one copy of a line at most, a client's own player none,
+// and a line longer than anyone could type in the chat window goes to nobody.
+TEST_F(NetworkControllerServerTest, AChatReachesEachNamedPlayerOnceWhateverTheListSays)
+{
+    for (uint32_t id : {kThree, kFour}) {
+        PlayerNetBasicInfo named = PlayerOf(id);
+        named.name = id == kThree ? u"Three" : u"Four";
+        rules.GetPlayerManagerServer()->HandleNewPlayer(named);
+    }
+    Forget();
+    inbound->chatSenders.clear();
+    const uint32_t kStranger = HostId(5, 1);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> recipients;
+        size_t length;
+        size_t shown;
+        Sends sent;
+    };
+    const Case cases[] = {
+        {"the host's player 16,000 times", std::vector<uint32_t>(16000, kHostPlayer), 3, 1, {}},
+        {"a third player 16,000 times", std::vector<uint32_t>(16000, kThree), 3, 0, {{18, 3}}},
+        {"every player, then each again", {kHostPlayer, kThree, kHostPlayer, kThree}, 3, 1, {{18, 3}}},
+        {"its own player", {kFour}, 3, 0, {}},
+        {"nobody of the game", {kStranger, 0, HostId(3, 9)}, 3, 0, {}},
+        {"a line the chat window could not hold", {kHostPlayer, kThree}, 50001, 0, {}},
+        {"the longest line it holds", {kHostPlayer, kThree}, 50000, 1, {{18, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatPacket chat;
+        chat.message = std::u16string(c.length, u'a');
+        chat.recipients = c.recipients;
+        Deliver(chat, 4);
+        EXPECT_EQ(TakeCalls().size(), c.shown);
+        EXPECT_EQ(inbound->chatSenders.size(), c.shown);
+        EXPECT_EQ(Sent(), c.sent);
+        inbound->chatSenders.clear();
+        Forget();
+    }
+}
+
 // A client speaks for its own player only. A quest message, a heartbeat or a player's
 // information that claims the server's player or another host's, or a list that names
 // nobody (it would empty the players' tables), is dropped: neither applied nor passed on.
@@ -379,6 +476,7 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
     const auto joining = [](uint32_t id) {
         auto* p = new SinglePlayerBasicInfoPacket();
         p->player = PlayerOf(id);
+        p->player.name = u"Joining";
         return p;
     };
     const auto beat = [](uint32_t id, int32_t level) {

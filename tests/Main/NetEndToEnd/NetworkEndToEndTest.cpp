@@ -56,7 +56,7 @@ protected:
         if (!HasFailure())
             return;
         for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server},
-                                         {"client", &client}, {"attacker", &attacker}}) {
+                                         {"client", &client}, {"attacker", &attacker}, {"hostile", &hostile}}) {
             std::printf("--- %s\n", name);
             for (const std::string& line : peer->Summaries())
                 std::printf("%s\n", line.c_str());
@@ -68,7 +68,7 @@ protected:
     // Every peer is the networked player on the built demo data set unless a test says otherwise.
     NetworkEndToEndTest()
     {
-        for (PeerProcess* peer : {&server, &client, &attacker}) {
+        for (PeerProcess* peer : {&server, &client, &attacker, &hostile}) {
             peer->program = NET_PEER;
             peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
         }
@@ -78,6 +78,8 @@ protected:
     PeerProcess server;
     PeerProcess client;
     PeerProcess attacker;
+    // A client that joins properly and then turns hostile.
+    PeerProcess hostile;
     int serverPort = 0;
     int serverLinkPort = 0;
 };
@@ -350,23 +352,59 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
 // connect requests from many ports, junk-signed packets out of band, fragments as large as a
 // datagram holds and piece sets that never complete. The client joins meanwhile, stays joined
 // for longer than the flood lasts, and gets its chat and the server's crates; the server's heap
-// stays within a bound and its links count the forgeries. The time limits are generous: on a
-// loaded machine under the sanitizers the client's start and join alone have taken over 35 s;
-// a run that goes well ends when the client leaves.
+// stays within a bound and its links count the forgeries. Once the client has played a while
+// alone, a fourth process joins properly and turns hostile for 20 s: chat lines naming the
+// host's player and the client's 16,000 times, and a flood of chat lines past the bound of
+// packets a second. It is dropped for the flood; the client stays joined and hears each long
+// line once; the host's slowest pass meanwhile stays within three times its slowest while the
+// client played alone (at least a quarter of a second: a loaded machine's passes vary that
+// much by themselves). The time limits are generous: on a loaded machine under the sanitizers
+// the client's start and join alone have taken over 35 s; a run that goes well ends when the
+// client leaves.
 TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
 {
-    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "170"}));
+    ASSERT_TRUE(StartServer({"--chat", "2000", "--players", "3", "--seconds", "230"}));
     attacker.program = NET_ATTACKER;
     ASSERT_TRUE(attacker.Start(folder.Path("attacker"), folder.Path("attacker.txt"),
                                {"--server-port", std::to_string(serverPort), "--link-port",
                                 std::to_string(serverLinkPort), "--seconds", "20"}));
-    ASSERT_TRUE(StartClient({"--leave", "--stay", "25", "--seconds", "150"}));
+    ASSERT_TRUE(StartClient({"--leave", "--stay", "90", "--seconds", "210"}));
+    // The host measures its passes alone with the client from 5 s after the client's link
+    // opened, until the hostile client is in.
+    ASSERT_TRUE(server.WaitForLine("playing-alone", std::chrono::seconds(120)));
+    ASSERT_TRUE(hostile.Start(folder.Path("hostile"), folder.Path("hostile.txt"),
+                              {"--join", "127.0.0.1:" + std::to_string(serverPort), "--listen",
+                               std::to_string(FindFreeUdpPort()), "--link-port", std::to_string(FindFreeUdpPort()),
+                               "--attack", "20", "--seconds", "120"}));
     EXPECT_EQ(attacker.Wait(std::chrono::seconds(60)), 0);
-    EXPECT_EQ(client.Wait(std::chrono::seconds(170)), 0);
+    EXPECT_EQ(hostile.Wait(std::chrono::seconds(130)), 5) << "dropped by the host";
+    EXPECT_EQ(client.Wait(std::chrono::seconds(210)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
     const std::vector<std::string> a = attacker.Lines();
+    const std::vector<std::string> h = hostile.Lines();
+
+    // The hostile client joined, attacked, and was dropped for its flood with the reason its
+    // player is shown.
+    EXPECT_EQ(PeerLineValues(h, "join-complete").size(), 1u);
+    EXPECT_EQ(PeerLineValues(h, "attack-dropped").size(), 1u);
+    EXPECT_EQ(PeerLineValues(h, "event-28"), std::vector<std::string>{"tagNetworkFloodedOut"});
+    const std::vector<std::string> longLists = PeerLineValues(h, "attack-long-lists");
+    ASSERT_EQ(longLists.size(), 1u);
+    EXPECT_GT(std::stoul(longLists[0]), 0u);
+    // Each line naming the client's player reached it once at most, whatever its list said
+    // (the hostile client sent as many naming the host's).
+    const std::vector<std::string> heard = PeerLineValues(k, "chat-received");
+    const auto longHeard = static_cast<unsigned long>(std::count(heard.begin(), heard.end(), "10"));
+    EXPECT_GE(longHeard, 1u) << "the first of them came before the flood used up the bound";
+    EXPECT_LE(longHeard, std::stoul(longLists[0]));
+    // The host kept its pace.
+    const std::vector<std::string> alone = PeerLineValues(s, "slowest-pass-ms-alone");
+    const std::vector<std::string> attacked = PeerLineValues(s, "slowest-pass-ms-with-second");
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(attacked.size(), 1u);
+    EXPECT_LE(std::stoul(attacked[0]), 3 * std::max(std::stoul(alone[0]), 250ul));
 
     ASSERT_EQ(PeerLineValues(a, "done").size(), 1u);
     for (const char* attack : {"sent-requests", "sent-out-of-band", "sent-fragments"})
@@ -384,7 +422,8 @@ TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
     EXPECT_TRUE(PeerLineValues(k, "event-28").empty());
     EXPECT_EQ(PeerLineValues(k, "done").size(), 1u);
     EXPECT_EQ(PeerLineValues(s, "chat-sent"), std::vector<std::string>{"yes"});
-    EXPECT_EQ(PeerLineValues(k, "chat-received"), std::vector<std::string>{"2000"});
+    // The server's long line, once; the hostile client's lines are counted above.
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "2000"), 1);
     const std::map<std::string, PeerPlacedRecord> received = PeerPlacedRecords(PeerLineValues(k, "entity-received"));
     EXPECT_TRUE(std::any_of(received.begin(), received.end(),
                             [](const auto& entry) { return entry.second.record == "records/demo/crate.dbr"; }));

@@ -6,7 +6,7 @@
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
 //           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market]
-//           [--trade-window | --trade-withdrawn]
+//           [--trade-window | --trade-withdrawn] [--attack SECONDS] [--players N]
 //           [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
@@ -22,7 +22,9 @@
 // the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
 // lines). With --trade-window the two heroes trade through the HUD's trade window by the
 // players' mouse and keys (NetPeerTradeWindow, "trade-..." lines); with --trade-withdrawn the
-// client takes its request back before the host answers. Key
+// client takes its request back before the host answers. With --attack the joined client
+// turns hostile for that many seconds (Attack, "attack-..." lines); --players is how many a
+// hosted game takes (2 unless given). Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -58,6 +60,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Net/Packets/ChatPacket.h"
@@ -121,6 +124,10 @@ struct Arguments
     bool tradeWithdrawn = false;
     int stay = 0;
     int seconds = 30;
+    // A joined client that attacks for that many seconds (0: an honest one).
+    int attack = 0;
+    // The players a hosted game takes.
+    int players = 2;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments& out)
@@ -192,6 +199,10 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
             out.seconds = number;
         else if (name == "--stay")
             out.stay = number;
+        else if (name == "--attack")
+            out.attack = number;
+        else if (name == "--players")
+            out.players = number;
         else
             return false;
     }
@@ -469,7 +480,7 @@ public:
         info.SetIsMultiPlayer(true);
         info.SetIsServer(gArguments.host);
         info.SetPassword(std::u16string(gArguments.password.begin(), gArguments.password.end()));
-        info.SetMaxPlayers(2);
+        info.SetMaxPlayers(gArguments.players);
         Elapsed("engine-started");
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
         if (gArguments.questFight)
@@ -685,9 +696,26 @@ private:
 
         bool joined = false;
         bool chatSent = false;
+        // The slowest passes while host 1 plays alone and while a second client is in.
+        // (Alone from 5 s after host 1's link opened, once its join's loading is behind.)
+        Clock::duration slowestAlone{};
+        Clock::duration slowestWithSecond{};
+        bool secondSeen = false;
+        Clock::time_point aloneFrom = Clock::time_point::max();
         while (Clock::now() < deadline) {
+            const Clock::time_point passStart = Clock::now();
             Pass(game);
+            const Clock::duration pass = Clock::now() - passStart;
             heapPeak = std::max(heapPeak, HeapInUse());
+            if (manager->GetHostTable().FindLive(2) != nullptr) {
+                secondSeen = true;
+                slowestWithSecond = std::max(slowestWithSecond, pass);
+            } else if (!secondSeen && Clock::now() >= aloneFrom) {
+                slowestAlone = std::max(slowestAlone, pass);
+                results.Once("playing-alone");
+            }
+            if (aloneFrom == Clock::time_point::max() && manager->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED)
+                aloneFrom = Clock::now() + std::chrono::seconds(5);
             const HostTableEntry* client = manager->GetHostTable().FindLive(1);
             if (client != nullptr && !joined) {
                 joined = true;
@@ -719,6 +747,12 @@ private:
                 NoteTeleports();
             }
         }
+        const auto ms = [](Clock::duration d) {
+            return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+        };
+        results.Line("slowest-pass-ms-alone " + ms(slowestAlone));
+        if (secondSeen)
+            results.Line("slowest-pass-ms-with-second " + ms(slowestWithSecond));
         if (!joined)
             return End(3, "no client joined within " + std::to_string(gArguments.seconds) + " s");
         return End(0, manager->GetHostTable().FindLive(1) != nullptr ? "a client joined and played until the time was up"
@@ -846,6 +880,9 @@ private:
         };
         const int beatsAtJoin = ownBeats();
 
+        if (gArguments.attack > 0)
+            return Attack(game, *manager);
+
         // Play until the server's entities are in and acknowledged, then leave when asked to;
         // without --leave, until the server is lost or the time is up.
         Clock::time_point settled = Clock::time_point::max();
@@ -920,6 +957,54 @@ private:
         else
             End(0, "joined, received " + std::to_string(seen) + " entities and played until the time was up (" +
                        std::to_string(observer != nullptr ? observer->ServerHeartbeats() : 0) + " heartbeats of the server)");
+        return true;
+    }
+
+    // A joined client turned hostile, through the game's own packets over its signed link:
+    // chat lines naming the host's player and the other client's 16,000 times each, a few
+    // a second, and a flood of small chat lines past any honest pace, for --attack seconds or
+    // until the server drops it ("attack-dropped TAG"). It writes what it sent.
+    bool Attack(PeerGame& game, ConnectionManager& manager)
+    {
+        const Clock::time_point end = std::min(deadline, Clock::now() + std::chrono::seconds(gArguments.attack));
+        Clock::time_point nextLongList = Clock::now();
+        unsigned long longLists = 0;
+        unsigned long floods = 0;
+        // The players as the lists name them: the host's (host 0) and the other client's.
+        const auto playerOfHost = [](uint32_t host) {
+            const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+            if (players != nullptr)
+                for (uint32_t id : players->GetAllPlayersInGame())
+                    if (id >> 28 == host)
+                        return id;
+            return 0u;
+        };
+        while (Clock::now() < end && !events.disconnected) {
+            Pass(game);
+            if (Clock::now() >= nextLongList) {
+                nextLongList = Clock::now() + std::chrono::milliseconds(200);
+                for (uint32_t host : {0u, 1u}) {
+                    const uint32_t player = playerOfHost(host);
+                    if (player == 0)
+                        continue;
+                    ChatPacket chat;
+                    chat.message = u"all of you";
+                    chat.recipients.assign(16000, player);
+                    longLists += manager.SendPacket(chat) ? 1 : 0;
+                }
+            }
+            for (int i = 0; i < 200; ++i) {
+                ChatPacket chat;
+                chat.message = u"hey";
+                chat.recipients = {playerOfHost(0)};
+                floods += manager.SendPacket(chat) ? 1 : 0;
+            }
+        }
+        results.Line("attack-long-lists " + std::to_string(longLists));
+        results.Line("attack-floods " + std::to_string(floods));
+        if (events.disconnected)
+            results.Line("attack-dropped");
+        End(events.disconnected ? 5 : 0, events.disconnected ? "attacked and was dropped" : "attacked until the time was up");
         return true;
     }
 
@@ -1126,6 +1211,8 @@ private:
         results.Line("refused-handshakes " + std::to_string(manager->GetRefusedHandshakeCount()));
         if (gArguments.host)
             results.Line("heap-growth " + std::to_string(heapPeak > heapAtStart ? heapPeak - heapAtStart : 0));
+        if (auto* hosting = dynamic_cast<ServerConnectionManager*>(manager))
+            results.Line("busiest-client-second " + std::to_string(hosting->GetBusiestClientSecond()));
     }
 
     Results& results;

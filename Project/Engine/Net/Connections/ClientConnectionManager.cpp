@@ -1,6 +1,8 @@
 #include "Engine/Net/Connections/ClientConnectionManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -15,6 +17,7 @@
 #include "Engine/Net/Connections/ClientAddressResolver.h"
 #include "Engine/Net/Connections/ClientEntityList.h"
 #include "Engine/Net/Connections/ConnectTag.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "Engine/Net/Connections/DisconnectEvent.h"
 #include "Engine/Net/Transport/LinkPackets.h"
 #include "Engine/Net/Matchmaking/MatchmakingKit.h"
@@ -324,10 +327,24 @@ bool ClientConnectionManager::DisconnectFromServer()
         SendPacket(goodbye);
         if (NetworkConnection* link = GetServerConnection())
         {
-            // The goodbye leaves before the socket closes, or the server would
-            // only learn of it when the link falls silent.
+            // The goodbye is a numbered packet like any other: the link stays open until the
+            // server acknowledges it (the heartbeat sent right behind it, in a datagram of its
+            // own, asks for that, and makes a lost goodbye a gap the server asks to have
+            // resent), or the wait is over. Otherwise the server would only learn of the leave
+            // when the link fell silent.
+            const uint32_t goodbyeNumber = link->GetLastSequenceNumber();
             link->GetSocket().FlushSendQueue();
-            link->Disconnect();
+            link->SendHeartbeatNow();
+            link->GetSocket().FlushSendQueue();
+            CloseLeavingLink();
+            if (destroying)
+                link->Disconnect();
+            else
+            {
+                leavingLink = TakeServerConnection();
+                leavingGoodbye = goodbyeNumber;
+                leavingSince = GetMachineTime();
+            }
         }
         if (NetworkEntityList* list = GetNetworkEntityList())
             list->RemoveAllClients();
@@ -336,6 +353,28 @@ bool ClientConnectionManager::DisconnectFromServer()
     if (!destroying)
         ResetServerConnection();
     return true;
+}
+
+void ClientConnectionManager::UpdateLeavingLink()
+{
+    if (leavingLink == nullptr)
+        return;
+    leavingLink->Update();
+    // What the server still sends is of a game this client left.
+    while (NetPacket* late = leavingLink->GetPacket())
+        delete late;
+    if (leavingLink->IsAcknowledgedThrough(leavingGoodbye) ||
+        GetMachineTime() - leavingSince >= kGoodbyeWaitMilliseconds || GetMachineTime() < leavingSince)
+        CloseLeavingLink();
+}
+
+void ClientConnectionManager::CloseLeavingLink()
+{
+    if (leavingLink == nullptr)
+        return;
+    leavingLink->GetSocket().FlushSendQueue();
+    leavingLink->Disconnect();
+    leavingLink.reset();
 }
 
 void ClientConnectionManager::ConnectionAttemptAborted(const std::string& reason)
@@ -357,6 +396,11 @@ void ClientConnectionManager::HandlePacket(NetPacket* packet)
         {
             NetLog(0, "Server disconnected this client.  Reason: Banned");
             tag = "tagMenuError16";
+        }
+        else if (reason == ServerConnectionManager::kFloodingReason)
+        {
+            NetLog(0, "Server disconnected this client.  Reason: too many packets");
+            tag = kFloodedOutTag;
         }
         SendDisconnectEvent(tag);
         return;
@@ -381,6 +425,7 @@ void ClientConnectionManager::Update(int elapsedMilliseconds)
 {
     TraceEngineCall("ClientConnectionManager::Update");
     ConnectionManager::Update(elapsedMilliseconds);
+    UpdateLeavingLink();
     if (GetServerConnection() != nullptr)
         GetServerConnection()->Update();
     serverBrowser.Update();
@@ -464,6 +509,14 @@ bool ClientConnectionManager::Shutdown()
         return true;
     DiscardPendingResolver();
     DisconnectFromServer();
+    // The frames stop here: the goodbye gets its wait now, by the wall clock, in short steps.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMilliseconds);
+    while (leavingLink != nullptr && std::chrono::steady_clock::now() < giveUp)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        UpdateLeavingLink();
+    }
+    CloseLeavingLink();
     return ConnectionManager::Shutdown();
 }
 

@@ -22,6 +22,10 @@ class SBServer;
 class ClientConnectionManager : public ConnectionManager
 {
 public:
+    // The text the player is shown when the server dropped this client for sending it more
+    // packets than it takes.
+    static constexpr const char* kFloodedOutTag = "tagNetworkFloodedOut";
+
     ClientConnectionManager();
     ~ClientConnectionManager() override;
 
@@ -62,6 +66,10 @@ public:
     virtual void ConnectionAttemptAborted(const std::string& reason);
 
     NetworkServerBrowser& GetServerBrowser() { return serverBrowser; }
+    // How long a left server's link stays open for the goodbye to be acknowledged.
+    static constexpr int kGoodbyeWaitMilliseconds = 2000;
+    // The link of a server this client left, while it waits for its goodbye to be acknowledged.
+    const NetworkConnection* GetLeavingLink() const { return leavingLink.get(); }
     NetworkAddressResolver* GetPendingResolver() const { return pendingResolver.get(); }
 
 protected:
@@ -75,6 +83,14 @@ private:
     bool destroying = false;
     void HandleControlSocketPacket(NetPacket* packet);
     void DiscardPendingResolver();
+    // Keeps the left link answering resend requests until the goodbye is acknowledged or the
+    // wait is over; then it closes.
+    void UpdateLeavingLink();
+    void CloseLeavingLink();
+
+    std::unique_ptr<NetworkConnection> leavingLink;
+    uint32_t leavingGoodbye = 0;
+    int leavingSince = 0;
 
     NetworkServerBrowser serverBrowser;
     std::unique_ptr<NetworkAddressResolver> pendingResolver;

@@ -65,6 +65,14 @@ ConnectionManager::ConnectionManager()
     listeningPort = PortOption(Options::networkListeningPort, kDefaultListeningPort);
     firstConnectionPort = PortOption(Options::networkFirstLinkPort, kDefaultFirstConnectionPort);
     nextConnectionPort = firstConnectionPort;
+    if (gEngine != nullptr && gEngine->GetOptions() != nullptr)
+    {
+        const Options& options = *gEngine->GetOptions();
+        if (const int seconds = options.GetInt(Options::networkHandshakeSeconds); seconds > 0)
+            limits.handshakeMilliseconds = static_cast<unsigned>(std::min(seconds, 3600)) * 1000u;
+        if (const int packets = options.GetInt(Options::networkClientPacketsPerSecond); packets > 0)
+            limits.packetsPerClientSecond = static_cast<unsigned>(packets);
+    }
     // The local address is fixed for the manager's life.
     const std::string configured =
         gEngine != nullptr && gEngine->GetOptions() != nullptr ? gEngine->GetOptions()->GetString(Options::networkLocalAddress)
@@ -468,6 +476,11 @@ void ConnectionManager::ResetServerConnection()
 {
     serverConnection = std::make_unique<NetworkConnection>();
     ApplyLimits(*serverConnection);
+}
+
+std::unique_ptr<NetworkConnection> ConnectionManager::TakeServerConnection()
+{
+    return std::move(serverConnection);
 }
 
 void ConnectionManager::SetServerConnection(std::unique_ptr<NetworkConnection> connection)

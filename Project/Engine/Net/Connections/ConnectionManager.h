@@ -25,15 +25,23 @@ class NetworkEntityList;
 class SBServer;
 
 // What a peer, honest or not, can make a role hold: the connect handshakes in progress at
-// once (a server's; one per source address and port), and the bytes of packets being rebuilt
-// from fragments on each link.
+// once (a server's; one per source address and port) and how long each may take to finish,
+// the bytes of packets being rebuilt from fragments on each link, and the packets a server
+// takes from one client a second (the rest are dropped; a client over the bound for
+// floodSeconds seconds in a row is disconnected).
 struct NetworkLimits
 {
     static constexpr unsigned kDefaultHandshakes = 64;
     static constexpr size_t kDefaultFragmentBytesPerLink = 1024u * 1024u;
+    static constexpr unsigned kDefaultHandshakeMilliseconds = 10000;
+    static constexpr unsigned kDefaultPacketsPerClientSecond = 300;
+    static constexpr unsigned kDefaultFloodSeconds = 3;
 
     unsigned handshakes = kDefaultHandshakes;
     size_t fragmentBytesPerLink = kDefaultFragmentBytesPerLink;
+    unsigned handshakeMilliseconds = kDefaultHandshakeMilliseconds;
+    unsigned packetsPerClientSecond = kDefaultPacketsPerClientSecond;
+    unsigned floodSeconds = kDefaultFloodSeconds;
 };
 
 // The engine's session manager: the one object through which the rest of the system sends and
@@ -218,6 +226,8 @@ protected:
     int BindConnection(NetworkConnection* connection);
     // A new unbound server link in place of the old one.
     void ResetServerConnection();
+    // Hands the server link over to the caller, leaving none.
+    std::unique_ptr<NetworkConnection> TakeServerConnection();
     // This link in place of the server link (one over a socket a NAT negotiation made).
     void SetServerConnection(std::unique_ptr<NetworkConnection> connection);
     // A role whose internet start failed asks no more until InitializeForInternet runs again.

@@ -19,7 +19,7 @@ HostTable::~HostTable()
 
 int HostTable::Add(NetworkConnection* connection, bool receive, bool ownsConnection, int tag)
 {
-    if (GetLiveCount() >= maxHosts)
+    if (GetFinishedCount() >= maxHosts)
         return -1;
     PurgeRemoved();
     int id = 0;
@@ -115,6 +115,20 @@ unsigned HostTable::GetLiveCount() const
 {
     return static_cast<unsigned>(
         std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return !entry->removed; }));
+}
+
+unsigned HostTable::GetFinishedCount() const
+{
+    return static_cast<unsigned>(std::count_if(entries.begin(), entries.end(),
+                                               [](const auto& entry) { return !entry->removed && entry->finished; }));
+}
+
+bool HostTable::IsOutOfIds() const
+{
+    for (int id = 0; id <= kHighestHostId; ++id)
+        if (FindLive(id) == nullptr)
+            return false;
+    return true;
 }
 
 } // namespace GAME

@@ -37,6 +37,16 @@ struct HostTableEntry
     bool removed = false;
     // The connect tag the host joined with.
     int tag = 0;
+    // Whether the host's connect handshake has finished (its verify came over its link); one
+    // that has not holds no place among the table's hosts. A server's handshake adds its host
+    // unfinished, at machine time `addedAt`.
+    bool finished = true;
+    int addedAt = 0;
+    // Packets the server took from the host in the second that began at `secondStart`, and the
+    // seconds in a row the host went past the bound.
+    unsigned packetsThisSecond = 0;
+    int secondStart = 0;
+    unsigned secondsOverBound = 0;
 };
 
 // The hosts of a session in the order they joined. Host ids are four bits on the wire and in
@@ -54,9 +64,10 @@ public:
     HostTable(const HostTable&) = delete;
     HostTable& operator=(const HostTable&) = delete;
 
-    // A new entry in link state none; its id, or -1 when the live hosts are already as many as
-    // allowed or every id is taken. Purges removed entries first. The connection is stamped
-    // with the id, so every packet it reads names this host as its sender.
+    // A new entry in link state none; its id, or -1 when the live hosts whose handshake has
+    // finished are already as many as allowed or every id is taken. Purges removed entries
+    // first. The connection is stamped with the id, so every packet it reads names this host
+    // as its sender.
     int Add(NetworkConnection* connection, bool receive, bool ownsConnection, int tag);
     // Sets the host's link state to none and marks it removed; false for an unknown id.
     bool MarkRemoved(int hostId);
@@ -77,6 +88,10 @@ public:
     void SetMaxHosts(unsigned count);
     unsigned GetMaxHosts() const { return maxHosts; }
     unsigned GetLiveCount() const;
+    // Live hosts whose handshake has finished: those that take the table's places.
+    unsigned GetFinishedCount() const;
+    // Whether no id is free for another host.
+    bool IsOutOfIds() const;
     const std::vector<std::unique_ptr<HostTableEntry>>& GetEntries() const { return entries; }
 
 private:

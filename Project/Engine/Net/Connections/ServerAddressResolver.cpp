@@ -43,12 +43,33 @@ ServerAddressResolver::~ServerAddressResolver() = default;
 
 void ServerAddressResolver::Update()
 {
+    // A handshake that has not finished in its time ends; its host goes with it (the manager's
+    // own bound). Over a negotiated link the host was made by the matchmaking service, not by
+    // a request, and the handshake keeps its full lifetime.
+    if (timeoutArmed && !done && !verified && type != ADDRESS_RESOLVER_INTERNET &&
+        lifetimeTimer.GetTotalElapsedTime() >= static_cast<int>(manager->GetLimits().handshakeMilliseconds))
+    {
+        done = true;
+        NetLog(1, "Giving up the handshake of %s:%d: it did not finish in time.", Dotted(peerAddress).c_str(), peerPort);
+        return;
+    }
     if (timeoutArmed && !done && lifetimeTimer.GetTotalElapsedTime() >= kLifetime)
     {
         done = true;
         NetLog(0, "Completing Direct Connect Address Resolver for connection to %s:%d", Dotted(peerAddress).c_str(),
                peerPort);
     }
+}
+
+void ServerAddressResolver::GiveUp()
+{
+    if (done || verified)
+        return;
+    done = true;
+    HostTableEntry* host = currentTag != 0 ? manager->GetHostTable().FindByTag(currentTag) : nullptr;
+    if (host != nullptr && !host->finished)
+        manager->DisconnectHost(host->hostId, nullptr);
+    NetLog(1, "Giving up the handshake of %s:%d for a newer one.", Dotted(peerAddress).c_str(), peerPort);
 }
 
 bool ServerAddressResolver::IsDeadTag(int32_t tag) const
@@ -166,6 +187,19 @@ void LANServerAddressResolver::HandleVerify(ConnectionVerifyPacket& verify)
         NetLog(2, "Connection verify for host %d ignored: it came over another path.", entry->hostId);
         return;
     }
+    if (!entry->finished)
+    {
+        // The place is taken now: when finished hosts took every one meanwhile, this one goes.
+        if (manager->GetHostTable().GetFinishedCount() >= manager->GetHostTable().GetMaxHosts())
+        {
+            NetLog(1, "Connection verify for host %d: the game is full.", entry->hostId);
+            manager->DisconnectHost(entry->hostId, nullptr);
+            done = true;
+            return;
+        }
+        entry->finished = true;
+    }
+    verified = true;
     const sockaddr_in source = SourceOf(verify);
     entry->connection->Connect(source.sin_addr.s_addr, source.sin_port);
     NetLog(0, "Final connection to host: %s:%d", Dotted(source.sin_addr.s_addr).c_str(),
@@ -259,6 +293,10 @@ void LANServerAddressResolver::HandleRequest(ServerConnectRequestPacket& request
             HostTableEntry* made = table.FindLive(hostId);
             if (made != nullptr)
             {
+                // Half-open until its verify comes: it holds no place a finished host needs,
+                // and is given up when it does not finish in time.
+                made->finished = false;
+                made->addedAt = GetMachineTime();
                 made->connection->AddSessionKey(shared);
                 const sockaddr_in* remote = made->connection->GetRemoteAddress();
                 NetLog(0, "Accepted LAN connection from: %s\n", Dotted(remote->sin_addr.s_addr).c_str());

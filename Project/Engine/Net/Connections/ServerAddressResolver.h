@@ -17,7 +17,8 @@ struct HostTableEntry;
 
 // The hosting side of a connect handshake: checks a client's request, makes its link and
 // answers with the host id and the server's half of the key, again for every repeated request,
-// until its lifetime of 60 s from the first request ends.
+// until its lifetime of 60 s from the first request ends; one whose client has not verified
+// within the handshake bound of the manager's limits ends then.
 class ServerAddressResolver : public NetworkAddressResolver
 {
 public:
@@ -44,6 +45,16 @@ public:
     // Whether the request's password field proves the session's password (constant time).
     static bool CheckPassword(const ServerConnectRequestPacket& request);
 
+    // A handshake younger than this is never given up for another: a real client's verify
+    // follows its acknowledgement within a round trip.
+    static constexpr int kHalfOpenGrace = 1000;
+    // Whether the client's verify came (the handshake finished), and the time since the first
+    // request.
+    bool IsVerified() const { return verified; }
+    int GetAge() const { return timeoutArmed ? lifetimeTimer.GetTotalElapsedTime() : 0; }
+    // Ends an unfinished handshake now, for a newer one: its host, when it has one, goes too.
+    void GiveUp();
+
     int32_t GetCurrentTag() const { return currentTag; }
     const std::vector<int32_t>& GetDeadTags() const { return deadTags; }
     bool IsDeadTagOf(int32_t tag) const { return IsDeadTag(tag); }
@@ -59,6 +70,8 @@ protected:
     int peerPort = -1;
     int32_t currentTag = 0;
     std::vector<int32_t> deadTags;
+    // The client's verify came over the new link: the handshake finished.
+    bool verified = false;
     ADDRESS_RESOLVER_TYPE type;
 };
 

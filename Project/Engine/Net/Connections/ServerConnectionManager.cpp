@@ -110,7 +110,12 @@ bool ServerConnectionManager::DisconnectFromServer()
 
 int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, in_addr address, int port, int tag)
 {
-    if (connection == nullptr || BindConnection(connection) == -1)
+    if (connection == nullptr)
+        return -1;
+    // Half-open handshakes may hold every id: the oldest of them past its grace makes way.
+    if (GetHostTable().IsOutOfIds())
+        GiveUpOldestUnfinishedHost();
+    if (BindConnection(connection) == -1)
         return -1;
     connection->Connect(address.s_addr, htons(static_cast<uint16_t>(port)));
     ApplyLimits(*connection);
@@ -189,7 +194,7 @@ void ServerConnectionManager::HandleConnectRequest(NetPacket* packet)
         HandleResolverPacket(running, packet);
         return;
     }
-    if (CountLiveAddressResolvers() >= GetLimits().handshakes)
+    if (CountLiveAddressResolvers() >= GetLimits().handshakes && !GiveUpOldestHalfOpenHandshake())
     {
         CountRefusedHandshake();
         NetLog(2, "Refusing connect request from %s:%d: %d handshakes in progress.", Dotted(source.sin_addr).c_str(),
@@ -334,6 +339,8 @@ void ServerConnectionManager::ReceiveFromHosts()
             std::unique_ptr<NetPacket> packet(entry->connection->GetPacket());
             if (packet == nullptr)
                 break;
+            if (!TakePacketFrom(*entry))
+                continue;
             packet->SetSenderHostID(entry->hostId);
             packet->FinishObjectProcessing();
             if (!IsReceiveOk(entry->hostId, packet->GetPacketClass()))
@@ -384,6 +391,95 @@ void ServerConnectionManager::DropLostHosts()
     }
 }
 
+bool ServerConnectionManager::TakePacketFrom(HostTableEntry& entry)
+{
+    // Host 0 is the server's own player.
+    if (entry.hostId == 0)
+        return true;
+    const int now = GetMachineTime();
+    if (now - entry.secondStart >= 1000 || now < entry.secondStart)
+        CloseClientSecond(entry, now);
+    ++entry.packetsThisSecond;
+    return entry.packetsThisSecond <= GetLimits().packetsPerClientSecond;
+}
+
+void ServerConnectionManager::CloseClientSecond(HostTableEntry& entry, int now)
+{
+    busiestClientSecond = std::max(busiestClientSecond, entry.packetsThisSecond);
+    if (entry.packetsThisSecond > GetLimits().packetsPerClientSecond)
+        ++entry.secondsOverBound;
+    else
+        entry.secondsOverBound = 0;
+    entry.packetsThisSecond = 0;
+    entry.secondStart = now;
+}
+
+bool ServerConnectionManager::GiveUpOldestHalfOpenHandshake()
+{
+    ServerAddressResolver* oldest = nullptr;
+    for (const auto& resolver : GetAddressResolvers())
+    {
+        auto* server = dynamic_cast<ServerAddressResolver*>(resolver.get());
+        if (server == nullptr || server->IsDone() || server->IsVerified() ||
+            server->GetAge() < ServerAddressResolver::kHalfOpenGrace)
+            continue;
+        if (oldest == nullptr || server->GetAge() > oldest->GetAge())
+            oldest = server;
+    }
+    if (oldest == nullptr)
+        return false;
+    oldest->GiveUp();
+    return true;
+}
+
+void ServerConnectionManager::GiveUpOldestUnfinishedHost()
+{
+    const int now = GetMachineTime();
+    const HostTableEntry* oldest = nullptr;
+    for (const auto& entry : GetHostTable().GetEntries())
+        if (!entry->removed && !entry->finished && now - entry->addedAt >= ServerAddressResolver::kHalfOpenGrace &&
+            (oldest == nullptr || entry->addedAt < oldest->addedAt))
+            oldest = entry.get();
+    if (oldest == nullptr)
+        return;
+    const int hostId = oldest->hostId;
+    NetLog(1, "Giving up the unfinished handshake of host %d for a new one.", hostId);
+    DisconnectHost(hostId, nullptr);
+}
+
+void ServerConnectionManager::DropBoundedHosts()
+{
+    const int now = GetMachineTime();
+    std::vector<int> late;
+    std::vector<int> flooding;
+    for (const auto& entry : GetHostTable().GetEntries())
+    {
+        if (entry->removed || entry->hostId == 0)
+            continue;
+        if (!entry->finished && now - entry->addedAt >= static_cast<int>(GetLimits().handshakeMilliseconds))
+        {
+            late.push_back(entry->hostId);
+            continue;
+        }
+        // A second is judged when it has passed, also for a host that went quiet meanwhile.
+        if (now - entry->secondStart >= 1000)
+            CloseClientSecond(*entry, now);
+        if (GetLimits().floodSeconds > 0 && entry->secondsOverBound >= GetLimits().floodSeconds)
+            flooding.push_back(entry->hostId);
+    }
+    for (int hostId : late)
+    {
+        NetLog(1, "Host %d did not finish its handshake in time.  Disconnecting Host.", hostId);
+        DisconnectHost(hostId, nullptr);
+    }
+    for (int hostId : flooding)
+    {
+        NetLog(1, "Host %d sent more than %u packets a second for %u seconds.  Disconnecting Host.", hostId,
+               GetLimits().packetsPerClientSecond, GetLimits().floodSeconds);
+        DisconnectHost(hostId, kFloodingReason);
+    }
+}
+
 void ServerConnectionManager::Update(int elapsedMilliseconds)
 {
     TraceEngineCall("ServerConnectionManager::Update");
@@ -404,6 +500,7 @@ void ServerConnectionManager::Update(int elapsedMilliseconds)
     UpdateAddressResolvers();
     ReceiveFromHosts();
     DropLostHosts();
+    DropBoundedHosts();
     GetHostTable().PurgeRemoved();
     UpdateFrameStats(true);
 }
@@ -532,7 +629,7 @@ void ServerConnectionManager::DumpStatsToString(std::string& out)
 
 bool ServerConnectionManager::IsTableFull() const
 {
-    return GetHostTable().GetLiveCount() >= GetHostTable().GetMaxHosts();
+    return GetHostTable().GetFinishedCount() >= GetHostTable().GetMaxHosts();
 }
 
 void ServerConnectionManager::UpdateGameSpyState()
@@ -544,7 +641,13 @@ void ServerConnectionManager::UpdateGameSpyState()
 void ServerConnectionManager::DisconnectHost(int hostId, const char* reason)
 {
     const bool wasFull = IsTableFull();
+    const HostTableEntry* entry = GetHostTable().FindLive(hostId);
+    NetworkConnection* link = entry != nullptr ? entry->connection : nullptr;
     ConnectionManager::DisconnectHost(hostId, reason);
+    // The link goes at the next purge: what it still has to say (the reason, the answer to a
+    // leaving client's last heartbeat) leaves now, or never.
+    if (link != nullptr)
+        link->GetSocket().FlushSendQueue();
     if (wasFull)
         UpdateGameSpyState();
 }

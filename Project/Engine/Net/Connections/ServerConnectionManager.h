@@ -54,10 +54,15 @@ public:
     void DumpStats() override;
     void DumpStatsToString(std::string& out) override;
 
+    // The reason a client that keeps sending past the bound of packets a second is
+    // disconnected with.
+    static constexpr const char* kFloodingReason = "TooManyPackets";
+
     // A host for a link that still has to be bound (a LAN or direct
     // handshake): binds it, connects it to (address, port in host order) and
-    // adds it in the control state. The host id, or -1 (the caller keeps the
-    // connection then).
+    // adds it in the control state. When every host id is taken, the oldest
+    // host whose handshake has not finished is given up for it. The host id,
+    // or -1 (the caller keeps the connection then).
     int CreateNewConnection(NetworkConnection* connection, in_addr address, int port, int tag);
     // The same for a link whose socket exists (NAT negotiation).
     int CreateNewConnection(NetworkConnection* connection, in_addr remote, int remotePort, in_addr local,
@@ -66,8 +71,15 @@ public:
     // ---- Hosting on the matchmaking service ----
     // Also reports to the service when the table stops being full.
     void DisconnectHost(int hostId, const char* reason) override;
+    // Drops the host whose unfinished handshake began first, if it began long enough ago for
+    // its client to have verified (ServerAddressResolver::kHalfOpenGrace).
+    void GiveUpOldestUnfinishedHost();
+    // Ends the oldest unfinished handshake past that grace, with its host; false when none is.
+    bool GiveUpOldestHalfOpenHandshake();
     // Leaves the service's listing, then the base steps.
     void ShutdownInternet() override;
+    // The most packets one client sent in one of its seconds so far (dropped ones included).
+    unsigned GetBusiestClientSecond() const { return busiestClientSecond; }
     // The receive queue of the hosting side; idle (no socket is given one).
     NetworkQueue& GetReceiveQueue() { return receiveQueue; }
 
@@ -85,18 +97,27 @@ private:
     void HandleControlSocketPacket(NetPacket* packet);
     // A connect request from the control socket or a link goes to the
     // handshake of its source address and port; a new one is made while
-    // fewer than the limit are in progress, and dropped at once when its
-    // request is refused or gives no link.
+    // fewer than the limit are in progress (or when the oldest unfinished one
+    // can be given up for it), and dropped at once when its request is refused
+    // or gives no link.
     void HandleConnectRequest(NetPacket* packet);
     // A verify over a link goes to the handshake of the attempt it names.
     void HandleConnectionVerify(NetPacket* packet);
     void ReceiveFromHosts();
     void DropLostHosts();
+    // Hosts past a bound of the limits: a handshake unfinished for longer than it may take, a
+    // client that sent more packets than a second allows for floodSeconds seconds in a row.
+    void DropBoundedHosts();
+    // Counts a packet read from a client's link against its second; false when the second's
+    // bound is used up (the packet is dropped).
+    bool TakePacketFrom(HostTableEntry& entry);
+    void CloseClientSecond(HostTableEntry& entry, int now);
     bool IsEntryPresent(const HostTableEntry* entry) const;
     bool IsTableFull() const;
 
     static constexpr unsigned kReceiveQueueCapacity = 1000;
     NetworkQueue receiveQueue{kReceiveQueueCapacity};
+    unsigned busiestClientSecond = 0;
 };
 
 } // namespace GAME

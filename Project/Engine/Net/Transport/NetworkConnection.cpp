@@ -80,6 +80,17 @@ void NetworkConnection::Initialize()
     heartbeatTimer.Reset();
 }
 
+void NetworkConnection::SendHeartbeatNow()
+{
+    linkStats.LogPing(static_cast<unsigned>(GetPing()));
+    heartbeatTimer.Reset();
+    AddPingSample(kNoAnswer);
+    HeartbeatPacket heartbeat;
+    heartbeat.SetHostID(GetLocalHostId());
+    heartbeat.timestamp = static_cast<uint32_t>(GetMachineTime());
+    SendPacket(heartbeat);
+}
+
 NetworkConnection::~NetworkConnection()
 {
     socket->Disconnect();
@@ -413,15 +424,7 @@ void NetworkConnection::Update()
     }
 
     if (connected && bound && heartbeatTimer.GetTotalElapsedTime() >= heartbeatInterval)
-    {
-        linkStats.LogPing(static_cast<unsigned>(GetPing()));
-        heartbeatTimer.Reset();
-        AddPingSample(kNoAnswer);
-        HeartbeatPacket heartbeat;
-        heartbeat.SetHostID(GetLocalHostId());
-        heartbeat.timestamp = static_cast<uint32_t>(GetMachineTime());
-        SendPacket(heartbeat);
-    }
+        SendHeartbeatNow();
 
     CheckGapTimeouts();
 

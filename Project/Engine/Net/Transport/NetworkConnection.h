@@ -101,6 +101,15 @@ public:
     // The oldest delivered packet, or null; the caller owns it.
     NetPacket* GetPacket();
     void Update();
+    // A heartbeat now, whatever the interval: its answer acknowledges what was sent before it.
+    void SendHeartbeatNow();
+    // The sequence number of the latest in-band packet sent (0 before any).
+    uint32_t GetLastSequenceNumber() const { return nextSequenceNumber - 1; }
+    // Whether the peer has acknowledged every in-band packet up to and including that number.
+    bool IsAcknowledgedThrough(uint32_t sequenceNumber) const
+    {
+        return transmitWindow.empty() || transmitWindow.front().sequenceNumber > sequenceNumber;
+    }
 
     int GetPing() const;
     bool IsLinkLost() const;

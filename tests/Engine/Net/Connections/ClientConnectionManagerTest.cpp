@@ -133,14 +133,15 @@ TEST_F(ClientConnectionManagerTest, AnnouncementsAddRefreshAndDropEntriesWhenThe
     EXPECT_TRUE(browser.GetServerList().empty()) << "and back";
 }
 
-TEST_F(ClientConnectionManagerTest, TheServersDisconnectShowsTheBanMessageOnlyForABan)
+TEST_F(ClientConnectionManagerTest, TheServersDisconnectShowsTheBanAndTheFloodMessagesOnlyForThem)
 {
     struct Case
     {
         const char* reason;
         const char* tag;
     };
-    for (const Case& c : {Case{"ban", "tagMenuError16"}, Case{"kick", ""}, Case{"", ""}, Case{"Ban", ""}})
+    for (const Case& c : {Case{"ban", "tagMenuError16"}, Case{"kick", ""}, Case{"", ""}, Case{"Ban", ""},
+                          Case{ServerConnectionManager::kFloodingReason, ClientConnectionManager::kFloodedOutTag}})
     {
         events.leaveTags.clear();
         DisconnectClientPacket packet;

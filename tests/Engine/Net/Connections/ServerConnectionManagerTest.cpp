@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -508,6 +509,174 @@ TEST_F(ConnectFloodTest, AtMostTheBoundOfHandshakesAndOneForEachSource)
     EXPECT_EQ(server->GetAddressResolvers().size(), 3u);
     EXPECT_EQ(server->GetHostTable().GetLiveCount(), 4u) << "host 0 and one link for each handshake";
     EXPECT_EQ(server->GetRefusedHandshakeCount(), 6u) << "two sources, three rounds";
+}
+
+// A prober opens handshakes with everything a real request carries and never finishes them.
+// Such a half-open handshake holds no place a finished one needs: the real client joins a
+// four-host game in its usual frames after 8 of them and after 2,000 (from 200 ports), and a
+// handshake that does not finish within the bound goes, with its host.
+TEST_F(ConnectFloodTest, HalfOpenHandshakesKeepNoRealClientOut)
+{
+    StartBoth();
+    server->GetHostTable().SetMaxHosts(4);
+    const int usual = FramesToJoin([](int) {});
+    ASSERT_GT(usual, 0);
+
+    struct Case
+    {
+        const char* what;
+        size_t ports;
+        int requestsPerPort;
+    };
+    for (const Case& c : {Case{"8 forged requests", 8, 1}, Case{"2,000 forged requests", 200, 10}})
+    {
+        SCOPED_TRACE(c.what);
+        engine->ShutdownNetwork();
+        StartBoth();
+        server->GetHostTable().SetMaxHosts(4);
+        ForgerSockets prober(c.ports);
+        ASSERT_EQ(prober.GetCount(), c.ports);
+        for (int round = 0; round < c.requestsPerPort; ++round)
+        {
+            for (size_t port = 0; port < c.ports; ++port)
+            {
+                ServerConnectRequestPacket request;
+                FillForgedRequest(request, 3000 + static_cast<int32_t>(port), ForgedKey::Valid);
+                prober.Send(port, serverPort, RawBytes(request));
+            }
+            Frame();
+        }
+        Frame();
+        EXPECT_GE(server->GetHostTable().GetLiveCount(), 4u) << "the prober's handshakes took their hosts";
+        const int joined = FramesToJoin([](int) {});
+        EXPECT_GT(joined, 0);
+        EXPECT_LE(joined, usual + 1);
+        EXPECT_EQ(server->GetHostTable().GetFinishedCount(), 2u) << "host 0 and the real client";
+
+        // Past the bound the half-open ones are gone; the real client stays.
+        FramesUntil([] { return false; }, 12, 1000);
+        EXPECT_EQ(server->GetHostTable().GetLiveCount(), 2u);
+        EXPECT_TRUE(Joined());
+        EXPECT_EQ(server->GetAddressResolvers().size(), 1u) << "the real client's, until its minute is up";
+    }
+}
+
+// A client that sends more packets than a second allows has the rest dropped; one that keeps
+// on past the bound for the limit's seconds is disconnected with the reason its player is
+// shown. A client within the bound loses nothing.
+TEST_F(ServerConnectionManagerTest, AFloodingClientIsSlowedThenDropped)
+{
+    ASSERT_TRUE(server->Initialize());
+    NetworkLimits limits;
+    limits.packetsPerClientSecond = 50;
+    limits.floodSeconds = 3;
+    server->SetLimits(limits);
+    Peer honest, flooder;
+    ASSERT_TRUE(honest.Join(*server, 11));
+    ASSERT_TRUE(flooder.Join(*server, 22));
+    for (const Peer* peer : {&honest, &flooder})
+        server->GetHostTable().FindLive(peer->hostId)->linkState = HOST_LINK_ENABLED;
+    const auto delivered = [this](int host) {
+        return std::count_if(controller.packets.begin(), controller.packets.end(), [host](const auto& seen) {
+            return seen.first == static_cast<int>(NumberedTestPacket::kType) && seen.second == host;
+        });
+    };
+
+    std::vector<long> flooderPerSecond;
+    std::string reason;
+    for (int second = 0; second < 6; ++second)
+    {
+        const long before = delivered(flooder.hostId);
+        // Ten frames a second: 40 packets a second from the one, 300 from the other.
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            NumberedTestPacket data;
+            for (int i = 0; i < 4; ++i)
+                honest.Send(data);
+            for (int i = 0; i < 30 && server->GetHostTable().FindLive(flooder.hostId) != nullptr; ++i)
+                flooder.Send(data);
+            Frame(100);
+        }
+        flooderPerSecond.push_back(delivered(flooder.hostId) - before);
+        flooder.link->Update();
+        while (NetPacket* packet = flooder.link->GetPacket())
+        {
+            if (auto* bye = dynamic_cast<DisconnectClientPacket*>(packet))
+                reason = bye->reason;
+            delete packet;
+        }
+    }
+    EXPECT_EQ(delivered(honest.hostId), 6 * 40) << "nothing of the honest client's was dropped";
+    EXPECT_NE(server->GetHostTable().FindLive(honest.hostId), nullptr);
+    for (long taken : flooderPerSecond)
+        EXPECT_LE(taken, 2 * 50) << "a second's bound, at most two seconds' worth in one of ours";
+    EXPECT_EQ(server->GetHostTable().FindLive(flooder.hostId), nullptr);
+    EXPECT_EQ(controller.removedHosts, std::vector<int>{flooder.hostId});
+    EXPECT_EQ(reason, ServerConnectionManager::kFloodingReason);
+}
+
+// Drops the first datagram its socket sends and passes the rest.
+class FirstDatagramLost : public DatagramFilter
+{
+public:
+    int Filter(UdpSocket& socket, const char* datagram, int length, const sockaddr_in& to) override
+    {
+        if (offered++ == 0)
+            return length;
+        return socket.SendDatagram(datagram, length, to);
+    }
+    int offered = 0;
+};
+
+// A leaving client's goodbye is a numbered packet: its link stays open until the server has
+// it, resent when it was lost, and closes once it is acknowledged or the wait is over. The
+// server removes the leaving host within that wait either way; with no server left to answer,
+// the link closes when the wait is over, not before.
+TEST_F(ConnectFloodTest, ALeavingClientsGoodbyeReachesTheServer)
+{
+    struct Case
+    {
+        const char* what;
+        bool goodbyeLost;
+        bool serverGone;
+    };
+    for (const Case& c : {Case{"a clean network", false, false}, Case{"the goodbye lost once", true, false},
+                          Case{"no server left", false, true}})
+    {
+        SCOPED_TRACE(c.what);
+        engine->ShutdownNetwork();
+        StartBoth();
+        ASSERT_GT(FramesToJoin([](int) {}), 0);
+        const int host = client->GetLocalHostID();
+        FirstDatagramLost loss;
+        if (c.goodbyeLost)
+            client->GetServerConnection()->GetSocket().SetDatagramFilter(&loss);
+        if (c.serverGone)
+            server->Shutdown();
+        controller.removedHosts.clear();
+        client->DisconnectFromServer();
+        ASSERT_NE(client->GetLeavingLink(), nullptr);
+        int waited = 0;
+        while (client->GetLeavingLink() != nullptr && waited < 5000)
+        {
+            Frame(50);
+            waited += 50;
+        }
+        EXPECT_EQ(client->GetLeavingLink(), nullptr);
+        if (c.serverGone)
+        {
+            EXPECT_GE(waited, ClientConnectionManager::kGoodbyeWaitMilliseconds);
+            EXPECT_LE(waited, ClientConnectionManager::kGoodbyeWaitMilliseconds + 100);
+            continue;
+        }
+        EXPECT_LE(waited, ClientConnectionManager::kGoodbyeWaitMilliseconds + 100);
+        EXPECT_EQ(server->GetHostTable().FindLive(host), nullptr);
+        EXPECT_EQ(controller.removedHosts, std::vector<int>{host});
+        if (c.goodbyeLost)
+            EXPECT_GE(loss.offered, 3) << "the goodbye, the heartbeat, and the goodbye again";
+        else
+            EXPECT_LT(waited, ClientConnectionManager::kGoodbyeWaitMilliseconds) << "acknowledged before the wait";
+    }
 }
 
 } // namespace
