@@ -491,7 +491,7 @@ void NetworkControllerServer::RouteChat(NetPacket& packet, int sender)
     if (speaker == nullptr)
         return;
     // The sender's list is its word: one copy per player of the game at most, whatever it names.
-    const std::vector<uint32_t> recipients = ChooseChatRecipients(chat.recipients, playerIds, sender);
+    const std::vector<uint32_t> recipients = ChooseChatRecipients(chat.recipients, playerIds);
     ChatPacket outgoing;
     outgoing.playerName = speaker->name;
     outgoing.message = chat.message;

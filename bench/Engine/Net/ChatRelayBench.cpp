@@ -28,7 +28,7 @@ void RelayChat(benchmark::State& state, size_t entries)
     received.recipients.assign(entries, PlayerOfHost(3));
     for (auto _ : state)
     {
-        const std::vector<uint32_t> recipients = GAME::ChooseChatRecipients(received.recipients, kPlayers, 2);
+        const std::vector<uint32_t> recipients = GAME::ChooseChatRecipients(received.recipients, kPlayers);
         GAME::ChatPacket outgoing;
         outgoing.playerName = received.playerName;
         outgoing.message = received.message;

@@ -405,7 +405,8 @@ TEST_F(NetworkControllerServerTest, ChatCarriesTheSendingHostsNameNotTheOneItCla
 }
 
 // A client's recipient list is only its ask: however often it names a player, whoever it
-// names, each player of the game gets one copy of a line at most, a client's own player none,
+// names, each player of the game gets one copy of a line at most (its own player too: that copy
+// is how its sender sees a line to everyone),
 // and a line longer than anyone could type in the chat window goes to nobody.
 TEST_F(NetworkControllerServerTest, AChatReachesEachNamedPlayerOnceWhateverTheListSays)
 {
@@ -429,7 +430,7 @@ TEST_F(NetworkControllerServerTest, AChatReachesEachNamedPlayerOnceWhateverTheLi
         {"the host's player 16,000 times", std::vector<uint32_t>(16000, kHostPlayer), 3, 1, {}},
         {"a third player 16,000 times", std::vector<uint32_t>(16000, kThree), 3, 0, {{18, 3}}},
         {"every player, then each again", {kHostPlayer, kThree, kHostPlayer, kThree}, 3, 1, {{18, 3}}},
-        {"its own player", {kFour}, 3, 0, {}},
+        {"its own player 16,000 times", std::vector<uint32_t>(16000, kFour), 3, 0, {{18, 4}}},
         {"nobody of the game", {kStranger, 0, HostId(3, 9)}, 3, 0, {}},
         {"a line the chat window could not hold", {kHostPlayer, kThree}, 50001, 0, {}},
         {"the longest line it holds", {kHostPlayer, kThree}, 50000, 1, {{18, 3}}},

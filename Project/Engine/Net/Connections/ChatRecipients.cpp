@@ -4,16 +4,14 @@
 
 namespace GAME {
 
-std::vector<uint32_t> ChooseChatRecipients(const std::vector<uint32_t>& asked, const std::vector<uint32_t>& players,
-                                           int senderHost)
+std::vector<uint32_t> ChooseChatRecipients(const std::vector<uint32_t>& asked, const std::vector<uint32_t>& players)
 {
     std::vector<uint32_t> chosen;
     const std::size_t read = std::min(asked.size(), players.size());
     chosen.reserve(read);
     for (std::size_t i = 0; i < read; ++i) {
         const uint32_t recipient = asked[i];
-        // A player's object id carries its host in the top four bits.
-        if (recipient == 0 || (senderHost != 0 && static_cast<int>(recipient >> 28) == senderHost))
+        if (recipient == 0)
             continue;
         if (std::find(players.begin(), players.end(), recipient) == players.end())
             continue;
