@@ -480,7 +480,7 @@ protected:
 
     // The next start lists the hero and chooses it: no new hero's window, Next lit; Next → the
     // world; saved and left again (`run` names the steps), the files hold what `saved` holds.
-    void PlayOnAfterARestart(const std::string& run, const SavedHero& saved)
+    void PlayOnAfterARestart(const std::string& run, const SavedHero& saved, bool slabEmpty = false)
     {
         StartTheProgram();
         ASSERT_GT(child, 0) << "the program could not be started again";
@@ -496,6 +496,13 @@ protected:
             << Failed(run + "-world", "the saved hero never entered the world");
         // A new window: the keyboard given to it, as on the first start.
         ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
+        if (slabEmpty) {
+            // What the hero took stays taken: Alt names nothing lying by the spawn point.
+            const std::vector<ScreenLabel> lying = fight->LabelsWithAlt(6);
+            input->KeyUp(XInputInjector::kAltLeft);
+            EXPECT_TRUE(lying.empty()) << Failed(run + "-slab", "Alt names " + std::to_string(lying.size()) +
+                                                                    " thing(s) lying in view: the slab's sword again");
+        }
         int exitCode = -1;
         const std::string left = SaveAndQuit(run, exitCode);
         ASSERT_TRUE(left.empty()) << left;
@@ -564,9 +571,9 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
               1)
         << "the slab's sword kept by the hero";
 
-    // 5. The next start lists the hero and plays on with it; saved again, the files hold what the
-    // first run saved.
-    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first));
+    // 5. The next start lists the hero and plays on with it: the slab is empty, and saved again,
+    // the files hold what the first run saved (the one sword).
+    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first, true));
 }
 
 // 2. The hero, armed with the slab's sword, walks to the satyr's round, kills the satyr by the
