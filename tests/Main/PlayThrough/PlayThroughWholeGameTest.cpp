@@ -44,6 +44,8 @@ namespace fs = std::filesystem;
 constexpr int kWholeGameScreenWidth = 1280;
 constexpr int kWholeGameScreenHeight = 800;
 constexpr const char* kWholeGameHero = "wanderer";
+// A label of a thing on the ground has its middle this far above the thing.
+constexpr double kWholeGameLabelLift = 40.0;
 // The gold a new hero starts with (data/demo's hero records) and the least the satyr leaves.
 constexpr unsigned kWholeGameStartingGold = 50;
 constexpr unsigned kWholeGameSatyrGoldLeast = 20;
@@ -497,11 +499,17 @@ protected:
         // A new window: the keyboard given to it, as on the first start.
         ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
         if (slabEmpty) {
-            // What the hero took stays taken: Alt names nothing lying by the spawn point.
-            const std::vector<ScreenLabel> lying = fight->LabelsWithAlt(6);
+            // What the hero took stays taken: of the things Alt names (the chest among them), none
+            // lies where the sword lay on the slab, beside the spawn point the hero rises at.
+            const QuestWindowPoint swordAt = QuestProjectFromHero(
+                {kFightSlabSword.x - kFightSpawn.x, 0.0, kFightSlabSword.z - kFightSpawn.z});
+            const std::vector<ScreenLabel> named = fight->LabelsWithAlt(6);
             input->KeyUp(XInputInjector::kAltLeft);
-            EXPECT_TRUE(lying.empty()) << Failed(run + "-slab", "Alt names " + std::to_string(lying.size()) +
-                                                                    " thing(s) lying in view: the slab's sword again");
+            for (const ScreenLabel& label : named)
+                EXPECT_FALSE(std::abs(label.CentreX() - swordAt.x) < 80.0 &&
+                             std::abs(label.CentreY() - (swordAt.y - kWholeGameLabelLift)) < 60.0)
+                    << Failed(run + "-slab", "Alt names a thing on the slab at (" + std::to_string(label.left) + ", " +
+                                                 std::to_string(label.top) + "): the sword again");
         }
         int exitCode = -1;
         const std::string left = SaveAndQuit(run, exitCode);

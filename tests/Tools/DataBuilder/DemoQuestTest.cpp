@@ -80,14 +80,14 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
         EXPECT_EQ(trigger->GetConditionCount(), rows[s].conditions);
         EXPECT_EQ(trigger->GetActionCount(), rows[s].actions);
     }
-    // The hints: one step whose two triggers, the first talk and the first pick-up,
-    // each unlock a tutorial page.
+    // The hints: one step whose first two triggers, the first talk and the first pick-up,
+    // each unlock a tutorial page, and whose third lays the slab's sword when play first begins.
     const Quest* hints = repository->GetQuest(1u);
     EXPECT_EQ(hints->GetName(), "Hints");
     ASSERT_EQ(hints->GetStepCount(), 1);
     const QuestStep* step = hints->GetQuestStepAtIndx(0);
-    ASSERT_EQ(step->GetTriggerCount(), 2);
-    for (int t = 0; t < 2; ++t) {
+    ASSERT_EQ(step->GetTriggerCount(), 3);
+    for (int t = 0; t < 3; ++t) {
         const Trigger* trigger = step->GetTriggerOfIdx(t);
         EXPECT_FALSE(trigger->HasFired());
         EXPECT_EQ(trigger->GetConditionCount(), 1u);
