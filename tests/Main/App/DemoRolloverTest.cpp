@@ -1,12 +1,13 @@
-// Rollovers in the program on the demo data set: an item's and a skill's panel draws its text
-// lines inside its frame, every line in a style the data names, as the recorded drawing of the
-// headless device shows.
+// Rollovers in the program on the demo data set: an item's, a skill's and a toolbar button's
+// panel draws its text lines inside its frame, every line in a style the data names, as the
+// recorded drawing of the headless device shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Engine/Display/InputDevice.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
@@ -16,6 +17,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/InGame/UIButton.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIItemIcon.h"
 #include "Main/Windows/UISkillButton.h"
@@ -73,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(DemoRolloverTest, AnItemsAndASkillsRolloverDrawTheirLinesInsideTheirPanels)
+TEST_F(DemoRolloverTest, ItemSkillAndToolbarRolloversDrawTheirLinesInsideTheirPanels)
 {
     Player* hero = EnterWorld();
     ASSERT_NE(hero, nullptr);
@@ -114,6 +116,22 @@ TEST_F(DemoRolloverTest, AnItemsAndASkillsRolloverDrawTheirLinesInsideTheirPanel
         EXPECT_GE(drawn.textsInside, drawn.shownLines) << "the text is drawn inside the panel";
     }
     ObjectManager::Get()->DestroyObjectEx(sword, __FILE__, __LINE__);
+
+    // A toolbar button: the pointer on the character button names the window and its key.
+    UIBitmapButton* characterButton = hud->GetWindowButton(1);
+    ASSERT_NE(characterButton, nullptr);
+    game->RunPass();
+    const Vec2 button = characterButton->GetScreenPosition(false);
+    const Rect face = characterButton->GetRect();
+    InputDevice::MouseEvent over;
+    over.x = button.x + face.width / 2.0f;
+    over.y = button.y + face.height / 2.0f;
+    UIWidget* taker = nullptr;
+    hud->HandleMouseEvent(over, Vec2(), &taker);
+    const Drawn drawn = ShowRolloverOf(*hud);
+    ASSERT_GE(drawn.shownLines, 1) << "the button names its window";
+    EXPECT_EQ(drawn.unmeasuredLines, 0);
+    EXPECT_GE(drawn.textsInside, drawn.shownLines);
 }
 
 } // namespace
