@@ -91,8 +91,9 @@ TEST_F(DamagedDataTest, WhereNoGameCanBePlayedTheProgramSaysWhyAndFails)
          "database.arz"},
         {"a truncated record database", [this] { CutToHalf(demo / "Database/database.arz"); },
          "database.arz"},
+        // The missing archive is named, not only the world it held.
         {"no levels archive", [this] { fs::remove(demo / "Resources/Levels.arc"); },
-         "Levels/World/World01.map"},
+         "Resources/Levels.arc\" that holds it is missing"},
         // The archive itself is named, not the world in it or the save that names the world.
         {"a levels archive cut in half", [this] { CutToHalf(demo / "Resources/Levels.arc"); },
          "Levels.arc\" cannot be read"},
