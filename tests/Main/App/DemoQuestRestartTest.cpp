@@ -178,5 +178,20 @@ TEST_F(DemoQuestRestartTest, TheSlabsSwordTakenBeforeASaveIsNotThereOnTheNextSta
     }
 }
 
+// A sword left lying when the game was saved lies on the slab again on the next start.
+TEST_F(DemoQuestRestartTest, TheSlabsSwordLeftLyingAtASaveIsThereOnTheNextStart)
+{
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        Player* hero = EnterWorld(&clock);
+        ASSERT_NE(hero, nullptr);
+        Frames(20);
+        EXPECT_EQ(DemoQuestSwordsOnTheSlab().size(), 1u) << "one sword on the slab";
+        EXPECT_FALSE(hero->HasItem(kDemoQuestSword));
+        ASSERT_TRUE(game->SaveGame());
+        StopGame();
+    }
+}
+
 } // namespace
 } // namespace GAME
