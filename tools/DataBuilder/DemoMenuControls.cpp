@@ -139,9 +139,12 @@ bool AddDemoMenuControls(std::vector<std::pair<std::string, std::vector<uint8_t>
     menu.emplace_back("SliderRight01.tex", Painted(6, 10, [](int x, int y) {
                           return x == 5 || y == 0 || y == 9 ? kRim : kGroove;
                       }));
-    menu.emplace_back("ButtonGemUp01.tex", Gem(1.0f));
-    menu.emplace_back("ButtonGemOver01.tex", Gem(1.3f));
-    menu.emplace_back("ButtonGemDown01.tex", Gem(0.7f));
+    // The chosen gem is lit, brighter than any other, so the choice stands out; pointed at, each
+    // brightens a little more.
+    menu.emplace_back("ButtonGemUp01.tex", Gem(0.9f));
+    menu.emplace_back("ButtonGemOver01.tex", Gem(1.1f));
+    menu.emplace_back("ButtonGemDown01.tex", Gem(1.6f));
+    menu.emplace_back("ButtonGemDownOver01.tex", Gem(1.75f));
     menu.emplace_back("Lobby/SortIndicatorDown01.tex", SortArrow(true));
     menu.emplace_back("Lobby/SortIndicatorUp01.tex", SortArrow(false));
     menu.emplace_back("DropBoxSkin.tex", FrameTexture());

@@ -51,7 +51,10 @@ bool MpegDecoder::Decode(std::vector<int16_t>& out, size_t limit)
     int16_t block[8192];
     while (out.size() < limit) {
         size_t done = 0;
-        const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof block, &done);
+        // No more than the room left: what the decoder gives past the limit would be lost, and
+        // the music would skip ahead and end early.
+        const size_t room = std::min(sizeof block, (limit - out.size()) * sizeof(int16_t));
+        const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), room, &done);
         if (result == MPG123_NEW_FORMAT) {
             long rate = 0;
             int newChannels = 0;
@@ -66,8 +69,7 @@ bool MpegDecoder::Decode(std::vector<int16_t>& out, size_t limit)
             continue;
         }
         if (channels != 0 && done > 0) {
-            const size_t samples = std::min(done / 2, limit - out.size());
-            out.insert(out.end(), block, block + samples);
+            out.insert(out.end(), block, block + done / sizeof(int16_t));
         }
         if (result == MPG123_NEED_MORE) {
             needsInput = true;

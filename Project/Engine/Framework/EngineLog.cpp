@@ -48,6 +48,10 @@ std::string EngineLog::GetTimeText()
 void EngineLog::Open(const std::string& logPath, const std::string& version)
 {
     Close();
+    // Without a path there is no log: ".html" and ".xml" in whatever folder the process
+    // happens to run in are nobody's log.
+    if (logPath.empty())
+        return;
     const std::string htmlPath = ToSystemPath(logPath + ".html");
     const std::string xmlPath = ToSystemPath(logPath + ".xml");
 

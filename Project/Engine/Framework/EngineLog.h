@@ -20,7 +20,7 @@ public:
 
     // Forms "<logPath>.html" and "<logPath>.xml", makes existing files
     // writable, replaces them and writes their headers. A file that cannot be
-    // opened is simply not written.
+    // opened is simply not written; an empty path writes nothing.
     void Open(const std::string& logPath, const std::string& version);
     // Closes whatever is open; safe to repeat.
     void Close();

@@ -620,8 +620,12 @@ bool GameEngine::IsGameWaiting() const
 
 void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& record)
 {
-    if (!record.empty())
-        entityRequests.push_back({coords, record});
+    if (record.empty())
+        return;
+    entityRequests.push_back({coords, record});
+    // The current interface makes it: here alone, or on every machine of a network game.
+    if (currentInterface != nullptr)
+        currentInterface->CreateEntity(coords, record, 0);
 }
 
 void GameEngine::CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,

@@ -509,8 +509,8 @@ public:
     void DestroyMarketClient(uint32_t marketId);
     void ForceMarketRefresh(uint32_t marketId);
 
-    // Requests that the rules carry out once their activities and messages
-    // exist; until then they are kept, in order, for whoever looks.
+    // Entities asked for through the current network interface, also kept in
+    // order for whoever looks.
     struct EntityRequest
     {
         WorldCoords coords;

@@ -2,11 +2,14 @@
 // tearing the game down again, and quitting.
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
@@ -41,6 +44,33 @@ SoundManager* GetSounds()
 
 // The menu state shown after a won game.
 constexpr int kGameWonMenuState = 7;
+
+// The archive a file comes from is named by the file's first folder ("Levels/World/World01.map"
+// is in "Resources/Levels.arc"); that archive's path when it is in none of the installation's
+// resource folders, else empty.
+std::string MissingArchiveOf(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    if (gEngine == nullptr || !gEngine->GetOptions()->GetBool(Options::useArchives))
+        return std::string();
+    const size_t slash = file.find_first_of("/\\");
+    if (slash == std::string::npos || slash == 0)
+        return std::string();
+    const std::string name = file.substr(0, slash) + ".arc";
+    std::string data;
+    gEngine->GetBaseDataPathFromOptions(data, true);
+    std::vector<std::string> folders = {data + "Resources/"};
+    std::string install;
+    if (Engine::GetInstallPath(install))
+        folders.push_back(install + "Resources/");
+    std::error_code error;
+    for (const std::string& folder : folders)
+        for (fs::directory_iterator entry(ToSystemPath(folder), error), end; !error && entry != end;
+             entry.increment(error))
+            if (EqualsNoCaseAscii(entry->path().filename().string(), name))
+                return std::string();
+    return folders.front() + name;
+}
 
 } // namespace
 
@@ -113,6 +143,10 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
                                      + "\") is missing from the installation's levels or damaged.";
             // Most often the world was in an archive that could not be read:
             // that archive is the file to mend.
+            const std::string missingArchive = mapPath.empty() ? std::string() : MissingArchiveOf(mapPath);
+            if (!missingArchive.empty())
+                startFailure = "The world \"" + mapPath + "\" cannot be loaded: the archive \"" + missingArchive
+                               + "\" that holds it is missing.";
             if (!mapPath.empty() && !unreadableArchives.empty()) {
                 std::string names;
                 for (const std::string& archive : unreadableArchives)

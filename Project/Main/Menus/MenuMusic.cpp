@@ -40,8 +40,10 @@ void MenuMusic::Start()
         return;
     tracks[kTheme].loop = false;
     sound->Play2D(tracks[kTheme], false);
+    // Loaded here if need be: the menus have only just asked for it, and a bed that is not
+    // ready would never start.
     tracks[kAmbience].loop = true;
-    sound->Play2D(tracks[kAmbience], false);
+    sound->Play2D(tracks[kAmbience], true);
 }
 
 void MenuMusic::Update()

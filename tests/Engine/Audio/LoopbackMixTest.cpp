@@ -249,6 +249,45 @@ TEST_F(LoopbackMixTest, AStreamReadFromAnArchivePlaysAndItsEndFreesTheSlot)
     EXPECT_FALSE(manager->IsPlaying(stream));
 }
 
+// Every decoded sample of a longer stream is heard: mono and stereo, at the rates the music is
+// made at. However the feeding keeps up with the mix, the audible time is the file's length.
+TEST_F(LoopbackMixTest, AStreamPlaysForItsWholeLength)
+{
+    struct Case
+    {
+        uint32_t rate;
+        uint16_t channels;
+    };
+    for (const Case& c : {Case{22050, 1}, Case{44100, 1}, Case{44100, 2}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channel(s)");
+        TempFolder folder;
+        ArcWriter archive;
+        archive.AddStored("long.mp3", WriteMp3(ToneSignal(440.0, c.rate, c.rate * 3, c.channels, 0.5), c.channels,
+                                               c.rate, 96));
+        ASSERT_TRUE(archive.WriteTo(folder.Path("Music.arc")));
+        FileSystem fileSystem;
+        ASSERT_TRUE(fileSystem.AddSourceArchive(FileSystem::PartitionBase, folder.Path("Music.arc"), nullptr, false));
+        SetSoundFileSystem(&fileSystem);
+
+        SoundDescriptor stream;
+        ASSERT_TRUE(manager->Load("Music/long.mp3", stream));
+        ASSERT_TRUE(manager->Play2D(stream, true));
+        // Hundredths of a second that sound, rendered until the stream has ended (a mix that
+        // runs ahead of the feeding only adds silence).
+        int audible = 0;
+        const bool ended = WaitUntil([&] {
+            for (int i = 0; i < 10; ++i)
+                audible += Rms(Render(static_cast<int>(kRate / 100))) > 1000.0 ? 1 : 0;
+            Frame(16);
+            return manager->GetNumPlaying() == 0;
+        });
+        SetSoundFileSystem(nullptr);
+        ASSERT_TRUE(ended);
+        EXPECT_GE(audible, 290);
+        EXPECT_LE(audible, 320);
+    }
+}
+
 TEST_F(LoopbackMixTest, AFileCutInsideItsDataPlaysTheWholeFramesItHolds)
 {
     // A second of tone declared, half a second and half a frame held: the

@@ -775,6 +775,20 @@ TEST_F(EngineTest, LogFileThatCannotBeOpenedIsSkipped)
     EXPECT_FALSE(fs::exists(folder.Path("missing")));
 }
 
+// An engine given no log path (a tool, a test) writes no log into the folder it runs in.
+TEST_F(EngineTest, WithoutALogPathNoLogIsWritten)
+{
+    engine->SetLogPath("");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Root());
+    Initialize();
+    Frame();
+    engine->Shutdown();
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(folder.Root() / ".html"));
+    EXPECT_FALSE(fs::exists(folder.Root() / ".xml"));
+}
+
 TEST_F(EngineTest, LogCategoriesAreNumberedFromOne)
 {
     Initialize();

@@ -91,8 +91,9 @@ TEST_F(DamagedDataTest, WhereNoGameCanBePlayedTheProgramSaysWhyAndFails)
          "database.arz"},
         {"a truncated record database", [this] { CutToHalf(demo / "Database/database.arz"); },
          "database.arz"},
+        // The missing archive is named, not only the world it held.
         {"no levels archive", [this] { fs::remove(demo / "Resources/Levels.arc"); },
-         "Levels/World/World01.map"},
+         "Resources/Levels.arc\" that holds it is missing"},
         // The archive itself is named, not the world in it or the save that names the world.
         {"a levels archive cut in half", [this] { CutToHalf(demo / "Resources/Levels.arc"); },
          "Levels.arc\" cannot be read"},
@@ -128,7 +129,15 @@ TEST_F(DamagedDataTest, ASaveThatCannotBeReadIsRefusedAndKeptAsItIs)
     const Case cases[] = {
         {"a character file of garbage", "Player.chr",
          [](const fs::path& path) { WriteAll(path, std::string(300, '\x5a')); }},
-        {"a half-length world-state file", "Levels_World_World01.map/Normal/map.dat", &CutToHalf},
+        // Cut inside the world's name: half its length may end cleanly after a key, which a
+        // reader takes as the rest left at its defaults.
+        {"a world-state file cut inside the world's name", "Levels_World_World01.map/Normal/map.dat",
+         [](const fs::path& path) {
+             const std::string bytes = ReadAll(path);
+             const size_t name = bytes.find("Levels/World/");
+             ASSERT_NE(name, std::string::npos);
+             fs::resize_file(path, name + 6);
+         }},
         // The skills' count renamed: the block cannot say how many skills follow.
         {"a character file whose skill block is damaged", "Player.chr",
          [](const fs::path& path) {

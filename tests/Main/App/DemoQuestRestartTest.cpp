@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/Npcs/Dialog.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -49,6 +51,27 @@ T* DemoQuestFind(const std::string& record)
         if (auto* found = DynamicCast<T>(entity); found != nullptr && normal(entity->GetObjectName()) == normal(record))
             return found;
     return nullptr;
+}
+
+constexpr const char* kDemoQuestSword = "Records/Items/Sword.dbr";
+
+// The swords lying on the slab by the spawn point, in the vale.
+std::vector<Item*> DemoQuestSwordsOnTheSlab()
+{
+    std::vector<Item*> found;
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities) {
+        Item* item = DynamicCast<Item>(entity);
+        if (item == nullptr || !item->IsInWorld() || item->GetCoords().GetRegion() != gEngine->GetWorld()->GetRegion(0))
+            continue;
+        const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
+        std::string name = item->GetObjectName();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name == "records/items/sword.dbr" && std::abs(at.x - 106.0f) < 3.0f && std::abs(at.z - 60.0f) < 3.0f)
+            found.push_back(item);
+    }
+    return found;
 }
 
 std::string DemoQuestWords(const Npc& npc)
@@ -121,6 +144,53 @@ TEST_F(DemoQuestRestartTest, TheErrandGivenBeforeASaveHoldsOnTheNextStart)
     ASSERT_NO_FATAL_FAILURE(Talk(*hero, *keeper));
     EXPECT_EQ(hero->GetCurrentMoney(), money);
     EXPECT_FALSE(quest->IsComplete());
+}
+
+// What the hero took from the world stays taken: the slab's sword, once in the bag and saved, does
+// not lie on the slab again when the hero plays on.
+TEST_F(DemoQuestRestartTest, TheSlabsSwordTakenBeforeASaveIsNotThereOnTheNextStart)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    Frames(10);
+    std::vector<Item*> swords = DemoQuestSwordsOnTheSlab();
+    ASSERT_EQ(swords.size(), 1u) << "the slab's sword lies there on the first start";
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    controller->PickUp(swords[0]->GetObjectId());
+    for (int frame = 0; frame < 300 && !hero->HasItem(kDemoQuestSword); ++frame)
+        Frames(1);
+    ASSERT_TRUE(hero->HasItem(kDemoQuestSword)) << "the hero took the sword";
+    ASSERT_TRUE(DemoQuestSwordsOnTheSlab().empty());
+    Frames(5);
+    ASSERT_TRUE(game->SaveGame());
+    StopGame();
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 2));
+        hero = EnterWorld(&clock);
+        ASSERT_NE(hero, nullptr);
+        Frames(20);
+        EXPECT_TRUE(DemoQuestSwordsOnTheSlab().empty()) << "the slab is empty";
+        EXPECT_TRUE(hero->HasItem(kDemoQuestSword)) << "the hero still has its sword";
+        ASSERT_TRUE(game->SaveGame());
+        StopGame();
+    }
+}
+
+// A sword left lying when the game was saved lies on the slab again on the next start.
+TEST_F(DemoQuestRestartTest, TheSlabsSwordLeftLyingAtASaveIsThereOnTheNextStart)
+{
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        Player* hero = EnterWorld(&clock);
+        ASSERT_NE(hero, nullptr);
+        Frames(20);
+        EXPECT_EQ(DemoQuestSwordsOnTheSlab().size(), 1u) << "one sword on the slab";
+        EXPECT_FALSE(hero->HasItem(kDemoQuestSword));
+        ASSERT_TRUE(game->SaveGame());
+        StopGame();
+    }
 }
 
 } // namespace

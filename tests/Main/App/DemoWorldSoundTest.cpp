@@ -61,9 +61,42 @@ protected:
         game->RunPass();
     }
 
+    // The seconds of `seconds` in which the mix is silent, each second of the program's clock
+    // followed by a second of the mix.
+    std::vector<int> SilentSeconds(int seconds)
+    {
+        std::vector<int> silent;
+        std::vector<int16_t> mix(44100 * 2);
+        for (int second = 0; second < seconds; ++second) {
+            for (int pass = 0; pass < 10; ++pass)
+                Pass();
+            if (!device->RenderLoopback(mix.data(), 44100) || Rms(mix) < 100.0)
+                silent.push_back(second);
+        }
+        return silent;
+    }
+
     FakeClock clock;
     OpenALAudioBackend* device = nullptr;
 };
+
+// The title theme plays once and the wind under it loops: the main menu is never silent.
+TEST_F(DemoWorldSoundTest, TheMainMenuSoundsForHalfAMinute)
+{
+    InstallDemo();
+    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    ASSERT_NE(device, nullptr) << "the engine plays on the loopback device";
+    EXPECT_EQ(SilentSeconds(30), std::vector<int>{});
+}
+
+// The vale's drone comes and goes, its bed of birdsong loops: standing there, every second
+// sounds.
+TEST_F(DemoWorldSoundTest, TheValeSoundsForHalfAMinute)
+{
+    ASSERT_NE(EnterWorld(&clock), nullptr);
+    ASSERT_NE(device, nullptr) << "the engine plays on the loopback device";
+    EXPECT_EQ(SilentSeconds(30), std::vector<int>{});
+}
 
 TEST_F(DemoWorldSoundTest, InTheValeTheDroneAndTheAmbientBedPlayAndItsNameShows)
 {

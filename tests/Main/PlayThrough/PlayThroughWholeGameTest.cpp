@@ -44,6 +44,8 @@ namespace fs = std::filesystem;
 constexpr int kWholeGameScreenWidth = 1280;
 constexpr int kWholeGameScreenHeight = 800;
 constexpr const char* kWholeGameHero = "wanderer";
+// A label of a thing on the ground has its middle this far above the thing.
+constexpr double kWholeGameLabelLift = 40.0;
 // The gold a new hero starts with (data/demo's hero records) and the least the satyr leaves.
 constexpr unsigned kWholeGameStartingGold = 50;
 constexpr unsigned kWholeGameSatyrGoldLeast = 20;
@@ -480,7 +482,7 @@ protected:
 
     // The next start lists the hero and chooses it: no new hero's window, Next lit; Next → the
     // world; saved and left again (`run` names the steps), the files hold what `saved` holds.
-    void PlayOnAfterARestart(const std::string& run, const SavedHero& saved)
+    void PlayOnAfterARestart(const std::string& run, const SavedHero& saved, bool slabEmpty = false)
     {
         StartTheProgram();
         ASSERT_GT(child, 0) << "the program could not be started again";
@@ -496,6 +498,19 @@ protected:
             << Failed(run + "-world", "the saved hero never entered the world");
         // A new window: the keyboard given to it, as on the first start.
         ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
+        if (slabEmpty) {
+            // What the hero took stays taken: of the things Alt names (the chest among them), none
+            // lies where the sword lay on the slab, beside the spawn point the hero rises at.
+            const QuestWindowPoint swordAt = QuestProjectFromHero(
+                {kFightSlabSword.x - kFightSpawn.x, 0.0, kFightSlabSword.z - kFightSpawn.z});
+            const std::vector<ScreenLabel> named = fight->LabelsWithAlt(6);
+            input->KeyUp(XInputInjector::kAltLeft);
+            for (const ScreenLabel& label : named)
+                EXPECT_FALSE(std::abs(label.CentreX() - swordAt.x) < 80.0 &&
+                             std::abs(label.CentreY() - (swordAt.y - kWholeGameLabelLift)) < 60.0)
+                    << Failed(run + "-slab", "Alt names a thing on the slab at (" + std::to_string(label.left) + ", " +
+                                                 std::to_string(label.top) + "): the sword again");
+        }
         int exitCode = -1;
         const std::string left = SaveAndQuit(run, exitCode);
         ASSERT_TRUE(left.empty()) << left;
@@ -564,9 +579,9 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
               1)
         << "the slab's sword kept by the hero";
 
-    // 5. The next start lists the hero and plays on with it; saved again, the files hold what the
-    // first run saved.
-    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first));
+    // 5. The next start lists the hero and plays on with it: the slab is empty, and saved again,
+    // the files hold what the first run saved (the one sword).
+    ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first, true));
 }
 
 // 2. The hero, armed with the slab's sword, walks to the satyr's round, kills the satyr by the

@@ -57,10 +57,8 @@ void LanSteadyClick(ProgramHand& hand, double x, double y)
     hand.Click(x, y);
 }
 
-// The mean green of a gem's middle (its top left corner given): a gem free is drawn lighter
-// (above 125) than one chosen (near 100); where no gem is drawn the panel shows, darker still.
-// A chosen gem under the pointer has no picture of its own in the demo's skin, so the gem
-// clicked is judged by the others.
+// The mean green of a gem's middle (its top left corner given): a gem chosen is lit (above 200),
+// a free one duller (near 130); where no gem is drawn the panel shows, darker still.
 int LanGemGreen(ProgramHand& hand, int gemX, int gemY)
 {
     XwdScreen screen;
@@ -74,11 +72,12 @@ int LanGemGreen(ProgramHand& hand, int gemX, int gemY)
 }
 bool IsLanGemFree(ProgramHand& hand, int gemX, int gemY)
 {
-    return LanGemGreen(hand, gemX, gemY) > 125;
+    const int green = LanGemGreen(hand, gemX, gemY);
+    return green > 95 && green < 180;
 }
 bool IsLanGemDrawn(ProgramHand& hand, int gemX, int gemY)
 {
-    return LanGemGreen(hand, gemX, gemY) > 90;
+    return LanGemGreen(hand, gemX, gemY) > 95;
 }
 
 // Clicks a window point until the menu shows the click taken; false when it never did. A loaded

@@ -1009,5 +1009,43 @@ TEST_F(DemoShadersOnOpenGLTest, TheFilterShaderBlursAWhiteColumn)
         EXPECT_LE(row[x], 2) << x;
 }
 
+// The toolbar's pieces, as their records place them (each 40 pixels square in the toolbar): in a
+// network game the party and chat buttons join the window buttons, and no two pieces overlap.
+TEST_F(DemoDataTest, TheToolbarsButtonsAndSlotsDoNotOverlap)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    ObjectManager* objects = ObjectManager::Get();
+    objects->LoadTableFile("Records/ZIrad/UI/Hud/Hud.dbr");
+    const LoadTable* hud = &objects->GetLoadTable("Records/ZIrad/UI/Hud/Hud.dbr");
+    std::vector<std::string> records;
+    for (const char* key : {"hudPriSkillButton", "hudSecSkillButton", "hudCharacterButton", "hudQuestButton",
+                            "hudMenuOptionsButton", "hudSkillsButton", "hudMiniMapButton", "tutorialWindowButton",
+                            "hudPartyButton"})
+        records.push_back(hud->GetValue(key, ""));
+    for (int slot = 1; slot <= 10; ++slot)
+        records.push_back(hud->GetValue(("hudHotSlot" + std::to_string(slot)).c_str(), ""));
+    records.push_back("Records/InGameUI/Player HUD/HudChatButton.dbr");
+    struct Piece
+    {
+        std::string record;
+        int x, y;
+    };
+    std::vector<Piece> pieces;
+    for (const std::string& record : records) {
+        ASSERT_FALSE(record.empty());
+        objects->LoadTableFile(record);
+        const LoadTable* table = &objects->GetLoadTable(record);
+        pieces.push_back({record, table->GetInt("bitmapPositionX", -1000), table->GetInt("bitmapPositionY", -1000)});
+        EXPECT_GE(pieces.back().x, 0) << record;
+        EXPECT_LE(pieces.back().x + 40, 1024) << record;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const bool apart = pieces[i].x + 40 <= pieces[j].x || pieces[j].x + 40 <= pieces[i].x ||
+                               pieces[i].y + 40 <= pieces[j].y || pieces[j].y + 40 <= pieces[i].y;
+            EXPECT_TRUE(apart) << pieces[i].record << " and " << pieces[j].record;
+        }
+}
+
 } // namespace
 } // namespace GAME

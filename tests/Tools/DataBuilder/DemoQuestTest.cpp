@@ -80,18 +80,22 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
         EXPECT_EQ(trigger->GetConditionCount(), rows[s].conditions);
         EXPECT_EQ(trigger->GetActionCount(), rows[s].actions);
     }
-    // The hints: one step whose two triggers, the first talk and the first pick-up,
-    // each unlock a tutorial page.
+    // The hints: one step whose first two triggers, the first talk and the first pick-up,
+    // each unlock a tutorial page; the third lays the slab's sword whenever play begins (a
+    // ratchet) while the hero owns no token of a sword taken, which the fourth gives; the fifth,
+    // a ratchet too, sets the third back on every start once the sword is taken.
     const Quest* hints = repository->GetQuest(1u);
     EXPECT_EQ(hints->GetName(), "Hints");
     ASSERT_EQ(hints->GetStepCount(), 1);
     const QuestStep* step = hints->GetQuestStepAtIndx(0);
-    ASSERT_EQ(step->GetTriggerCount(), 2);
-    for (int t = 0; t < 2; ++t) {
+    ASSERT_EQ(step->GetTriggerCount(), 5);
+    const size_t conditions[] = {1, 1, 2, 1, 2};
+    for (int t = 0; t < 5; ++t) {
         const Trigger* trigger = step->GetTriggerOfIdx(t);
         EXPECT_FALSE(trigger->HasFired());
-        EXPECT_EQ(trigger->GetConditionCount(), 1u);
-        EXPECT_EQ(trigger->GetActionCount(), 1u);
+        EXPECT_EQ(trigger->GetConditionCount(), conditions[t]) << t;
+        EXPECT_EQ(trigger->GetActionCount(), 1u) << t;
+        EXPECT_EQ(trigger->IsRatchet(), t == 2 || t == 4) << t;
     }
 }
 
