@@ -206,10 +206,18 @@ void SkillUse_Ours(benchmark::State& state)
         state.SkipWithError("the arena did not load");
         return;
     }
+    // A use that did not start would time as a cheap refusal: every one must start and end.
     uint16_t seed = 1;
+    int64_t failed = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(arena.Use(seed++));
+        failed += arena.Use(seed++) ? 0 : 1;
     benchmark::DoNotOptimize(arena.defender->GetCurrentLife());
+    if (failed != 0) {
+        state.SkipWithError((std::to_string(failed) + " of " + std::to_string(state.iterations()) +
+                             " uses did not start or end")
+                                .c_str());
+        return;
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -224,9 +232,14 @@ void SkillUse_Baseline(benchmark::State& state)
     }
     RandomUniform draws;
     draws.Seed(17);
+    int64_t failed = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(arena.Attack(draws));
+        failed += arena.Attack(draws) ? 0 : 1;
     benchmark::DoNotOptimize(arena.defender->GetCurrentLife());
+    if (failed != 0) {
+        state.SkipWithError((std::to_string(failed) + " attacks did not land").c_str());
+        return;
+    }
     state.SetItemsProcessed(state.iterations());
 }
 

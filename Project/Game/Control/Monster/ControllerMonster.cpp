@@ -431,9 +431,21 @@ Monster* ControllerMonster::GetMonster() const
 
 // ---- The frame ----
 
+bool ControllerMonster::IsDyingOrDead()
+{
+    ControllerAIState* executing = GetExecutingState();
+    if (executing == nullptr)
+        return false;
+    if (executing != livenessCheckedState) {
+        livenessCheckedState = executing;
+        livenessCheckedDying = IsInState("Dying") || IsInState("Dead");
+    }
+    return livenessCheckedDying;
+}
+
 void ControllerMonster::Update(int ms)
 {
-    if (!IsInState("Dying") && !IsInState("Dead")) {
+    if (!IsDyingOrDead()) {
         ignorePetsCountdown -= ms;
         if (ignorePetsCountdown < 1) {
             ignorePetsCountdown = ignorePetsInterval;

@@ -322,6 +322,13 @@ protected:
 private:
     void AddAngerFor(uint32_t id, float amount);
     void CollectPatrolPoints(Monster& monster);
+    // Whether the executing state is the one named "Dying" or "Dead". Asked
+    // every frame, so the answer is kept for the state it was found for: the
+    // names are searched again only when the executing state changes.
+    bool IsDyingOrDead();
+
+    ControllerAIState* livenessCheckedState = nullptr;
+    bool livenessCheckedDying = false;
 
     AngerManager angerManager;
 
