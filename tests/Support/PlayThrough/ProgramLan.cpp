@@ -358,16 +358,19 @@ std::string SaveAndQuitTheLanGame(LanSeat& seat, int& exitCode)
     MenuLook menu;
     if (!WaitForMainMenu(hand, 90, menu))
         return seat.Failed("yes", "Yes never came back to the main menu");
-    // A press the program missed leaves the menu up: pressed again.
-    const auto [quitX, quitY] = menu.buttons.back();
+    // A press the program missed leaves the menu up: pressed again, where Quit shows then (a
+    // program already closing is waited for).
     exitCode = LanSeat::kStillRunning;
     for (int attempt = 0; attempt < 3 && exitCode == LanSeat::kStillRunning; ++attempt) {
-        LanSteadyClick(hand, quitX, quitY);
+        if (attempt == 0 || WaitForMainMenu(hand, 5, menu)) {
+            const auto [quitX, quitY] = menu.buttons.back();
+            LanSteadyClick(hand, quitX, quitY);
+        }
         exitCode = seat.ExitWithin(20, false);
     }
     if (exitCode == LanSeat::kStillRunning) {
         XwdScreen screen;
-        const bool menuShown = hand.Look(screen) && ScanMainMenu(screen, hand.Window()).buttons.size() == 6;
+        const bool menuShown = hand.Look(screen) && IsMainMenuShown(ScanMainMenu(screen, hand.Window()));
         const std::string failure =
             seat.Failed("quit", menuShown ? "Quit was pressed three times and the main menu stayed"
                                           : "the program did not end within a minute of Quit");

@@ -200,6 +200,7 @@ MenuLook ScanMainMenu(const XwdScreen& screen, const ProgramWindow& window)
             runCount += rowCount;
         } else if (runStart >= 0 && y - runEnd > kProgramMenusButtonRowGap) {
             look.buttons.emplace_back(runX / runCount, (runStart + runEnd) * 0.5);
+            look.buttonRows.push_back(runEnd - runStart + 1);
             runStart = -1;
             runX = 0.0;
             runCount = 0;
@@ -207,6 +208,23 @@ MenuLook ScanMainMenu(const XwdScreen& screen, const ProgramWindow& window)
     }
     look.taken = true;
     return look;
+}
+
+bool IsMainMenuShown(const MenuLook& look)
+{
+    // A text's strokes may take a row or two off a button's top or foot.
+    constexpr double kColumnSlack = 4.0;
+    if (look.buttons.size() != 6 || look.buttonRows.size() != look.buttons.size())
+        return false;
+    const double step = look.buttons[1].second - look.buttons[0].second;
+    for (size_t i = 1; i < look.buttons.size(); ++i) {
+        const double apart = look.buttons[i].second - look.buttons[i - 1].second;
+        if (std::abs(look.buttons[i].first - look.buttons[0].first) > kColumnSlack ||
+            std::abs(apart - step) > kColumnSlack || look.buttonRows[i] > apart ||
+            std::abs(look.buttonRows[i] - look.buttonRows[0]) > kColumnSlack)
+            return false;
+    }
+    return true;
 }
 
 ProgramHand::ProgramHand(XInputInjector& input, std::string display, std::filesystem::path frameBuffer,
@@ -329,7 +347,7 @@ bool WaitForMainMenu(ProgramHand& hand, int seconds, MenuLook& look)
         if (!hand.Look(screen))
             return false;
         look = ScanMainMenu(screen, hand.Window());
-        return look.buttons.size() == 6;
+        return IsMainMenuShown(look);
     });
 }
 

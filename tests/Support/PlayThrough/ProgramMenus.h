@@ -106,11 +106,17 @@ struct MenuLook
     bool taken = false;
     // Each button's middle, top to bottom: Play, Custom Game, Options, Credits, Updates, Quit.
     std::vector<std::pair<double, double>> buttons;
+    // Each button's rows, top to bottom.
+    std::vector<int> buttonRows;
     int chequer = 0;
     int leftWashedOut = 0;
     int leftPixels = 0;
 };
 MenuLook ScanMainMenu(const XwdScreen& screen, const ProgramWindow& window);
+// The look shows the main menu: six buttons of one size in one column, evenly stacked. The
+// world's lit sand and tiles pass for bronze too, and a view of it may show six runs of such rows
+// (the world stays up a while after the in-game menu's Yes), but never in one column.
+bool IsMainMenuShown(const MenuLook& look);
 
 // The player's eyes and hand on a program shown alone on a virtual screen: the program's window
 // found, the server's frame buffer read, clicks at window points.
@@ -145,7 +151,8 @@ private:
     ProgramWindow window;
 };
 
-// Waits for the main menu with its six buttons (at most `seconds`); the last look is kept.
+// Waits for the main menu with its six buttons (IsMainMenuShown, at most `seconds`); the last
+// look is kept.
 bool WaitForMainMenu(ProgramHand& hand, int seconds, MenuLook& look);
 
 // Play on the main menu → the new hero's window (a campaign without heroes opens it): the name
