@@ -318,7 +318,7 @@ protected:
                                              kClickScreenWidth, kClickScreenHeight);
         if (!GAME::LookUntil(120, [] {
                 run->mainMenu = LookAtMenu();
-                return run->mainMenu.taken && run->mainMenu.buttons.size() == 6;
+                return run->mainMenu.taken && IsMainMenuShown(run->mainMenu);
             })) {
             const MenuLook& last = run->mainMenu;
             run->failure = "the main menu's six buttons were never on the screen: " +
