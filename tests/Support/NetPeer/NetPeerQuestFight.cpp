@@ -246,6 +246,15 @@ void NetPeerQuestFight::Observe()
         for (Entity* entity : entities)
             if (DynamicCast<Item>(entity) != nullptr)
                 lyingBeforeTheFight.insert(entity->GetObjectId());
+    // Every machine drops an item alike from where it is made, so each item's place is taken the
+    // pass this machine first has it. On a lossy link the chief's death may reach a client after
+    // its loot, which by then is falling: a place taken at the death would be one in the air.
+    for (Entity* entity : entities)
+        if (DynamicCast<Item>(entity) != nullptr && entity->IsInWorld() &&
+            firstSeenAt.count(entity->GetObjectId()) == 0) {
+            const Vec3 at = entity->GetCoords().GetOrigin().GetRegionPosition();
+            firstSeenAt[entity->GetObjectId()] = {at.x, at.y, at.z};
+        }
     if (chief == nullptr)
         return;
     chiefId = chief->GetObjectId();
@@ -279,7 +288,8 @@ void NetPeerQuestFight::Observe()
         if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0 ||
             (lootClosed && loot.count(item->GetObjectId()) == 0))
             continue;
-        const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
+        const std::array<float, 3>& first = firstSeenAt[item->GetObjectId()];
+        const Vec3 at(first[0], first[1], first[2]);
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
             continue;
         char text[512];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,8 @@ private:
     bool lootClosed = false;
     // The items lying before the fight (see Observe): none of them is the chief's loot.
     std::set<uint32_t> lyingBeforeTheFight;
+    // Where each item lay when this machine first had it (see Observe).
+    std::map<uint32_t, std::array<float, 3>> firstSeenAt;
     std::chrono::steady_clock::time_point lastHostClick{};
 };
 
