@@ -137,7 +137,8 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         for (size_t i = 1; i < lives->size(); ++i)
             EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
 
-    // What it left lies on both machines: the same ids and records at the same places.
+    // What it left lies on both machines: the same ids and records, each made at the same place
+    // (where each machine first had it: every machine drops a thing alike from there).
     const std::map<std::string, PeerPlacedRecord> lootAtServer = PeerPlacedRecords(PeerLineValues(s, "scene-loot"));
     const std::map<std::string, PeerPlacedRecord> lootAtClient = PeerPlacedRecords(PeerLineValues(k, "scene-loot"));
     ASSERT_FALSE(lootAtServer.empty());
