@@ -19,6 +19,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIHotSlot.h"
+#include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Hud/UIOptionsWindow.h"
@@ -235,7 +236,9 @@ void UIPlayerHud::PlaceWindowPairs()
 {
     UIWindow* character = GetWindow(HudWindow::Character);
     if (character != nullptr) {
-        const int spacing = 0;
+        // The gap the character window's record asks for between it and its partner.
+        const auto* characterWindow = dynamic_cast<const UIWindowCharacter*>(character);
+        const int spacing = characterWindow != nullptr ? characterWindow->GetPairSpacing() : 0;
         const int width = GetScreenWidth();
         for (HudWindow partner : {HudWindow::Trade, HudWindow::Market, HudWindow::Enchanter, HudWindow::Caravan}) {
             UIWindow* window = GetWindow(partner);

@@ -93,6 +93,12 @@ TEST_F(DemoGoldTest, AtTheMerchantTheGoldIsDrawnBesideTheStock)
     EXPECT_GE(gold->x, static_cast<int>(stock.x + stock.width))
         << "gold at " << gold->x << ", the merchant window ends at " << stock.x + stock.width;
     EXPECT_LE(character.x + character.width, static_cast<float>(GetScreenWidth()));
+    // The two stand centred as a pair, the character window's record's gap between them.
+    const int gap = hud->GetCharacterWindow()->GetPairSpacing();
+    EXPECT_GT(gap, 0) << "the demo's character window asks for a gap";
+    EXPECT_EQ(character.x, stock.x + stock.width + static_cast<float>(gap));
+    const int total = static_cast<int>(static_cast<float>(gap) + character.width + stock.width);
+    EXPECT_EQ(stock.x, static_cast<float>(GetScreenWidth() / 2 - total / 2));
 }
 
 } // namespace
