@@ -125,6 +125,8 @@ public:
     void Disable2D() { disable2D = true; }
     void Enable3D() { disable3D = false; }
     void Disable3D() { disable3D = true; }
+    bool Is2DEnabled() const { return !disable2D; }
+    bool Is3DEnabled() const { return !disable3D; }
     void EnableDistanceCheck();
     void DisableDistanceCheck();
     bool IsDistanceCheckEnabled() const { return distanceCheck; }

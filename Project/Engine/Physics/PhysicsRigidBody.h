@@ -45,6 +45,7 @@ public:
     Vec3 GetLinearVelocity(const Name& part) override;
     Vec3 GetLinearVelocity() override;
     void SetMaxFallVelocity(float velocity) override;
+    float GetMaxFallVelocity() const { return maxFallVelocity; }
     void SetGravityMode(bool enabled) override;
     void FindCollisions() override;
     void DebugRender() const override;

@@ -1041,6 +1041,8 @@ private:
     bool controlling = false;
     bool showAngerLevels = false;
     bool skillWarmUp = false;
+    // An attack speed of 0 or less was met and logged.
+    bool attackSpeedFloorLogged = false;
     // 29-30. Death.
     DeathManager* deathManager = nullptr;
     std::string deleteBehavior;

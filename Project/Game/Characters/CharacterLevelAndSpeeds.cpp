@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
@@ -98,8 +99,23 @@ float Character::GetAttackSpeed()
     float base = GetTotalCharAttribute(CharAttributeType_BaseAttackSpeed);
     if (combatManager.GetHandState() == EquipManager_HandStateDualWield)
         base *= 0.5f;
-    const float speed = GetTotalCharAttribute(CharAttributeType_AttackSpeed) + base;
-    return CapAttackSpeed(combatManager.GetAttackSpeed(speed));
+    const float speed = CapAttackSpeed(
+        combatManager.GetAttackSpeed(GetTotalCharAttribute(CharAttributeType_AttackSpeed) + base));
+    if (speed > 0.0f)
+        return speed;
+    // An attack at no speed would never end: the least speed the records
+    // allow (the lower cap, else the record's own base speed, else the
+    // animations' own pace) stands in.
+    if (!attackSpeedFloorLogged) {
+        attackSpeedFloorLogged = true;
+        LogLine(1, "Character (%s) has an attack speed of %f; its least speed is used.", GetObjectName(),
+                static_cast<double>(speed));
+    }
+    const float least = CapAttackSpeed(std::numeric_limits<float>::min());
+    if (least > std::numeric_limits<float>::min())
+        return least;
+    const float own = bio.GetBaseCharAttribute(CharAttributeType_AttackSpeed);
+    return own > 0.0f ? own : 1.0f;
 }
 
 float Character::GetSpellCastSpeed() const

@@ -71,6 +71,12 @@ void EquipmentOwner::Detach(EquipmentInfo& slot) const
         controller->SendEquipDetachAction(slot.itemId);
 }
 
+void EquipmentOwner::AttachAtOnce(const EquipmentInfo& slot) const
+{
+    if (auto* character = ObjectManager::Get()->GetObject<Character>(parentId))
+        character->AttachItemAction(slot.itemId, slot.location);
+}
+
 bool EquipmentOwner::AreRequirementsMet(const Item* item, bool ignoreRequirements) const
 {
     if (item == nullptr)
@@ -177,6 +183,20 @@ void WeaponSet::Place(Hand hand, uint32_t& itemId, bool silent)
     if (itemId != 0 && !inactive)
         owner.Attach(hands[hand]);
     itemId = displaced;
+}
+
+void WeaponSet::RestoreHand(bool right, uint32_t itemId, bool attached)
+{
+    const Hand hand = right ? kRight : kLeft;
+    const Item* item = EquipmentItem(itemId);
+    if (item == nullptr)
+        return;
+    hands[hand].itemId = itemId;
+    hands[hand].attached = attached;
+    types[hand] = right ? item->GetRightHandType() : item->GetLeftHandType();
+    partners[hand] = PartnerMask(types[hand]);
+    if (attached)
+        owner.AttachAtOnce(hands[hand]);
 }
 
 void WeaponSet::Recheck()
@@ -295,6 +315,29 @@ bool EquipmentCtrl::IsItemAttached(uint32_t itemId) const
             return attached;
     }
     return false;
+}
+
+void EquipmentCtrl::RestoreArmorSlot(EquipmentCtrlLocation location, uint32_t itemId, bool attached)
+{
+    const int slot = ArmorSlotOf(location);
+    if (slot < 0 || EquipmentItem(itemId) == nullptr)
+        return;
+    armor[slot].itemId = itemId;
+    armor[slot].attached = attached;
+    if (attached)
+        owner.AttachAtOnce(armor[slot]);
+}
+
+void EquipmentCtrl::RestoreHand(bool secondSet, bool right, uint32_t itemId, bool attached)
+{
+    sets[secondSet ? 1 : 0].RestoreHand(right, itemId, attached);
+}
+
+void EquipmentCtrl::RestoreSets(bool alternate, bool firstInactive, bool secondInactive)
+{
+    useAlternate = alternate;
+    sets[0].SetInactive(firstInactive);
+    sets[1].SetInactive(secondInactive);
 }
 
 bool EquipmentCtrl::CanItemBePlaced(EquipmentCtrlLocation location, uint32_t itemId, bool& flag) const
@@ -529,6 +572,8 @@ constexpr EquipmentCtrlLocation kEquipmentCtrlSavedArmorSlots[] = {
 struct EquipmentCtrlSaved
 {
     bool useAlternate = false;
+    // Each set's idle flag, as the file keeps it.
+    bool inactive[2] = {false, true};
     EquippedItemInfo armor[7];
     // [set][0 right, 1 left]
     EquippedItemInfo hands[2][2];
@@ -552,6 +597,8 @@ EquipmentCtrlSaved EquipmentCtrlTakeSaved(const EquipmentCtrl& equipment)
 {
     EquipmentCtrlSaved held;
     held.useAlternate = equipment.GetAlternateEquipment();
+    for (unsigned set = 0; set < 2; ++set)
+        held.inactive[set] = equipment.GetWeaponSet(set == 1).IsInactive();
     for (unsigned slot = 0; slot < 7; ++slot) {
         const uint32_t id = equipment.GetItem(kEquipmentCtrlSavedArmorSlots[slot]);
         held.armor[slot] = EquipmentCtrlSavedSlot(id, equipment.IsItemAttached(id));
@@ -582,31 +629,22 @@ uint32_t EquipmentCtrlMakeSavedItem(Character& owner, const EquippedItemInfo& in
     return id;
 }
 
-// Each item goes straight into its own slot and set, silently; the set in
-// use is chosen first, so only its hands are worn.
+// Each item goes straight into its own slot and set with the attached flag
+// it was saved with: what was taken off stays off, and each set is idle or
+// in use as saved.
 void EquipmentCtrlPutOnSaved(EquipmentCtrl& equipment, Character& owner, const EquipmentCtrlSaved& held, bool artifact)
 {
-    if (equipment.GetAlternateEquipment() != held.useAlternate)
-        equipment.SetAlternateEquipment(held.useAlternate);
-    for (unsigned slot = 0; slot < 7; ++slot) {
-        uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.armor[slot]);
-        if (id != 0)
-            equipment.SwapEquipItem(kEquipmentCtrlSavedArmorSlots[slot], id, true);
-    }
-    for (unsigned set = 0; set < 2; ++set) {
-        const bool inactiveSet = (set == 1) != held.useAlternate;
-        uint32_t right = EquipmentCtrlMakeSavedItem(owner, held.hands[set][0]);
-        if (right != 0)
-            equipment.PlaceItem_HandRight(right, inactiveSet, true);
-        uint32_t left = EquipmentCtrlMakeSavedItem(owner, held.hands[set][1]);
-        if (left != 0)
-            equipment.PlaceItem_HandLeft(left, inactiveSet, true);
-    }
-    if (artifact) {
-        uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.artifact);
-        if (id != 0)
-            equipment.SwapEquipItem(EquipmentCtrlLocation_Artifact, id, true);
-    }
+    equipment.RestoreSets(held.useAlternate, held.inactive[0], held.inactive[1]);
+    for (unsigned slot = 0; slot < 7; ++slot)
+        if (const uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.armor[slot]); id != 0)
+            equipment.RestoreArmorSlot(kEquipmentCtrlSavedArmorSlots[slot], id, held.armor[slot].itemAttached);
+    for (unsigned set = 0; set < 2; ++set)
+        for (unsigned hand = 0; hand < 2; ++hand)
+            if (const uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.hands[set][hand]); id != 0)
+                equipment.RestoreHand(set == 1, hand == 0, id, held.hands[set][hand].itemAttached);
+    if (artifact)
+        if (const uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.artifact); id != 0)
+            equipment.RestoreArmorSlot(EquipmentCtrlLocation_Artifact, id, held.artifact.itemAttached);
 }
 
 } // namespace
@@ -618,8 +656,11 @@ void EquipmentCtrl::StreamProperties(IOStream* stream)
     EquipmentCtrl& equipment = *this;
     const bool reading = stream->IsReading();
     EquipmentCtrlSaved held = reading ? EquipmentCtrlSaved() : EquipmentCtrlTakeSaved(equipment);
-    if (reading)
+    if (reading) {
         held.useAlternate = equipment.GetAlternateEquipment();
+        for (unsigned set = 0; set < 2; ++set)
+            held.inactive[set] = equipment.GetWeaponSet(set == 1).IsInactive();
+    }
     stream->BeginBlock();
     stream->StreamPropertyEx("useAlternate", held.useAlternate);
     unsigned version = reading ? 0 : 1;
@@ -629,8 +670,7 @@ void EquipmentCtrl::StreamProperties(IOStream* stream)
     for (unsigned set = 0; set < 2; ++set) {
         stream->BeginBlock();
         // True for the set that is not in use.
-        bool inactive = (set == 1) != held.useAlternate;
-        stream->StreamPropertyEx("alternate", inactive);
+        stream->StreamPropertyEx("alternate", held.inactive[set]);
         held.hands[set][0].StreamProperties(stream);
         held.hands[set][1].StreamProperties(stream);
         stream->EndBlock();

@@ -44,6 +44,9 @@ struct EquipmentOwner
 
     void Attach(EquipmentInfo& slot) const;
     void Detach(EquipmentInfo& slot) const;
+    // The character itself wears the slot's item now, as a saved file asks;
+    // the flag is not changed.
+    void AttachAtOnce(const EquipmentInfo& slot) const;
     bool AreRequirementsMet(const Item* item, bool ignoreRequirements) const;
 };
 
@@ -79,6 +82,9 @@ public:
     // item) held; an id naming nothing changes nothing.
     void PlaceItem_HandRight(uint32_t& itemId, bool silent) { Place(kRight, itemId, silent); }
     void PlaceItem_HandLeft(uint32_t& itemId, bool silent) { Place(kLeft, itemId, silent); }
+    // A hand as a saved file gives it: the item with its type and partner
+    // mask and the saved attached flag; no action is sent.
+    void RestoreHand(bool right, uint32_t itemId, bool attached);
     // Attaches what may be worn and detaches the rest, keeping it in place.
     void Recheck();
     // Sets found when a hand holds the id.
@@ -153,11 +159,16 @@ public:
     uint32_t GetItem(EquipmentCtrlLocation location) const;
     // The equipment block of the hero's file: the slots as they stand
     // (sets never switched to take them). Reading makes each item, holds it
-    // in the parent's inventory and puts it silently into its own slot and
-    // set.
+    // in the parent's inventory and puts it into its own slot and set,
+    // attached only when it was saved attached.
     void StreamProperties(IOStream* stream);
     // Armour slots first, then set 1, then set 2; false when nowhere.
     bool IsItemAttached(uint32_t itemId) const;
+    // The slot as a saved file gives it, worn at once when the file says so
+    // (sets: the active one and each set's idle flag as saved).
+    void RestoreArmorSlot(EquipmentCtrlLocation location, uint32_t itemId, bool attached);
+    void RestoreHand(bool secondSet, bool right, uint32_t itemId, bool attached);
+    void RestoreSets(bool alternate, bool firstInactive, bool secondInactive);
     const WeaponSet& GetWeaponSet(bool second) const { return sets[second ? 1 : 0]; }
 
     // ---- Tests (the flag is left as it is) ----

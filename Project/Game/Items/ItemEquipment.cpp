@@ -168,7 +168,6 @@ void ItemEquipment::ResetComputedState()
     levelRequirement = Item::GetLevelRequirement();
     classification = Item::GetItemClassification();
     itemCost = 0;
-    costComputed = false;
     prefixCost = 0;
     suffixCost = 0;
     prefixLevelRequirement = 0;
@@ -266,9 +265,10 @@ void ItemEquipment::InitializeItem()
     if (equations[EquationCost] != nullptr)
     {
         const float e = (*equations[EquationCost])();
-        itemCost = static_cast<unsigned>(
-            static_cast<int64_t>(e + e * (marketAdjustmentPercent + itemCostScalePercent) * 0.01f + 0.5f));
-        costComputed = true;
+        // A price below nothing would wrap to one no purse holds: it stays 0.
+        const auto rounded =
+            static_cast<int64_t>(e + e * (marketAdjustmentPercent + itemCostScalePercent) * 0.01f + 0.5f);
+        itemCost = static_cast<unsigned>(std::clamp<int64_t>(rounded, 0, UINT32_MAX));
     }
     const std::pair<Equation, unsigned*> requirements[] = {
         {EquationStrength, &strengthRequirement},
@@ -301,9 +301,8 @@ void ItemEquipment::InitializeEquipmentSpecial(const LoadTable* /*prefix*/, cons
 unsigned ItemEquipment::GetItemCost(bool selling) const
 {
     const ItemRelic* relic = GetRelic();
-    // Without a cost equation the record's price stands.
-    const unsigned own = costComputed ? itemCost : Item::GetItemCost(selling);
-    return own + (relic != nullptr ? relic->GetItemCost(selling) : 0u);
+    // Without a cost equation the item costs nothing of its own.
+    return itemCost + (relic != nullptr ? relic->GetItemCost(selling) : 0u);
 }
 
 ItemClassification ItemEquipment::GetItemClassification() const

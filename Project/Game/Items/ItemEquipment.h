@@ -266,7 +266,6 @@ private:
     unsigned strengthRequirement = 0, dexterityRequirement = 0, intelligenceRequirement = 0, levelRequirement = 0;
     ItemClassification classification = ItemClassificationCommon;
     unsigned itemCost = 0;
-    bool costComputed = false;
     unsigned prefixCost = 0;
     unsigned suffixCost = 0;
     int prefixLevelRequirement = 0;

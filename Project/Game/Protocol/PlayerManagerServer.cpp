@@ -72,6 +72,11 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
     }
 }
 
+// Where a listed player's record would be ignored, it updates the entry: a
+// client's spawn can be listed before its own record arrives and under the
+// record's default name, and the record then names it. The packet carries
+// neither the texture, the attached items nor the language, and the party
+// is the server's: those stay as listed.
 void PlayerManagerServer::HandlePlayerBasicInfoInbound(const PlayerNetBasicInfo& player)
 {
     const uint32_t id = player.heartbeat.playerId;
@@ -79,8 +84,10 @@ void PlayerManagerServer::HandlePlayerBasicInfoInbound(const PlayerNetBasicInfo&
         if (known.heartbeat.playerId != id)
             continue;
         const int32_t party = known.heartbeat.partyId;
-        known = player;
+        known.heartbeat = player.heartbeat;
         known.heartbeat.partyId = party;
+        known.name = player.name;
+        known.isMale = player.isMale;
         HandlePlayerUpdateOutbound();
         return;
     }
@@ -129,6 +136,8 @@ void PlayerManagerServer::RemovePlayerFromGame(int host)
     for (uint32_t id : playerIds)
         if (PlayerManagerServerHostOf(id) == host)
             leaving = id;
+    // A host that never brought a player in leaves unannounced: a message
+    // naming no one ("ErrorName") would tell the others of a phantom.
     if (gGameEngine != nullptr && leaving != 0) {
         const PlayerManagerClient* cache = gGameEngine->GetPlayerManagerClient();
         const std::u16string name = cache != nullptr ? cache->GetPlayerName(leaving) : std::u16string();

@@ -140,8 +140,6 @@ void SkillReplicaTransfer::WriteTo(NetPacketOutBuffer& buffer, Form form) const
         WriteSkillTransferEntry(buffer, replica.modifier2, form);
         const unsigned caster = replica.casterId;
         buffer.Add(&caster);
-        const int timeToLive = replica.timeToLive;
-        buffer.Add(&timeToLive);
     }
 }
 
@@ -164,9 +162,9 @@ bool SkillReplicaTransfer::Read(NetPacketInBuffer& buffer, Form form)
         unsigned caster = 0;
         buffer.Remove(&caster);
         replica.casterId = caster;
-        int timeToLive = 0;
-        buffer.Remove(&timeToLive);
-        replica.timeToLive = timeToLive;
+        // No time to live travels: the copy never runs out by itself and
+        // leaves when the controlling machine's removal arrives.
+        replica.timeToLive = 0;
         buffList.push_back(replica);
     }
     if (!buffer.IsValid())

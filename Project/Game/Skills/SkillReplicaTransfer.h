@@ -13,8 +13,8 @@ class NetPacketOutBuffer;
 // a machine that learns of it, kept from reading until applying. Monsters
 // send each skill's level and sub level in 16 bits with a flag byte and
 // count in a byte; players send the two states as 8 raw bytes each and
-// count in 32 bits. After each buff's caster id comes its remaining time, so
-// the copy runs out when the original does.
+// count in 32 bits. A buff ends with its caster id; its copy has no time to
+// live of its own, since only the controlling machine removes buffs.
 class SkillReplicaTransfer
 {
 public:

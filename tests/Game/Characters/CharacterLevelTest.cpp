@@ -250,6 +250,34 @@ TEST_F(CharacterLevelTest, DualWieldingAddsHalfTheBaseAttackSpeed)
     EXPECT_FLOAT_EQ(hero->GetAttackSpeed(), 60);
 }
 
+// An attack at no speed would never end: 0 or less stands for the least speed
+// the records allow, here (no caps, no speed of the record's own) the plain pace.
+TEST_F(CharacterLevelTest, AnAttackSpeedOfNothingOrLessIsTheLeastSpeed)
+{
+    struct Case {
+        const char* record;
+        float attackSpeed;
+        float baseAttackSpeed;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Records/Test/Hero.dbr", 0.0f, 0.0f, 1.0f},
+        {"Records/Test/Hero.dbr", -40.0f, 10.0f, 1.0f},
+        {"Records/Test/Hero.dbr", -110.0f, 100.0f, 1.0f},
+        {"Records/Test/Hero.dbr", 10.0f, 100.0f, 110.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " " + std::to_string(c.attackSpeed));
+        auto* hero = DynamicCast<CombatCharacter>(MakeCharacter(c.record));
+        ASSERT_NE(hero, nullptr);
+        hero->contributions = {{CharAttributeType_AttackSpeed, c.attackSpeed, false},
+                               {CharAttributeType_BaseAttackSpeed, c.baseAttackSpeed, false}};
+        hero->ForceSpeedUpdate();
+        EXPECT_FLOAT_EQ(hero->GetAttackSpeed(), c.expected);
+        EXPECT_FLOAT_EQ(hero->GetAttackSpeed(), c.expected) << "asked again";
+    }
+}
+
 TEST_F(CharacterLevelTest, AbsoluteRunSpeedCapsArePercentagesOfTheBaseRunSpeed)
 {
     records.Record("Records/ZIrad/Game/GameEngine.dbr", {{"absoluteRunSpeedCapMin", std::vector<float>{50, 0}},

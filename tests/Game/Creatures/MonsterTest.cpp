@@ -412,6 +412,46 @@ TEST_F(MonsterTest, ConsecutiveGearIdsTravelAsTheHeadsAlone)
     EXPECT_EQ(read.lootIds, replica.lootIds) << "head + 1 ... head + 8";
 }
 
+// The replication message laid out by hand from its rows: a standing monster
+// that is not alive, with one buff: three skill entries, then its caster id.
+TEST_F(MonsterTest, AMessageLaidOutByItsRowsEndsWithTheBuffsCaster)
+{
+    std::vector<uint8_t> bytes(NetPacketHeader::kSize, 0);
+    auto u8 = [&](uint32_t value) { bytes.push_back(static_cast<uint8_t>(value)); };
+    auto u16 = [&](uint32_t value) { u8(value & 0xff); u8(value >> 8); };
+    auto u32 = [&](uint32_t value) { u16(value & 0xffff); u16(value >> 16); };
+    auto skillEntry = [&](uint32_t level, uint32_t subLevel, uint32_t flags) {
+        u32(0xFFFFFFFFu);
+        u16(level);
+        u16(subLevel);
+        u8(flags);
+    };
+    u8(0x02);                                        // 1 life state 2
+    u32(4); u32(0x42C80000); u32(0); u32(0); u32(0); // 2 action, life 100.0, mana, leader, convert
+    u8(0);                                           // 3 siblings
+    u32(0);                                          // 4 visibility
+    u32(0xFFFFFFFFu);                                // 5 no proxy parent
+    u8(0x04 | 0x08 | 1); u8(3);                      // 6 team
+    u8(0); u8(0); u8(0);                             // 7, 8, 9
+    u8(1);                                           // 10 one buff
+    skillEntry(2, 2, 0x03);
+    skillEntry(0, 0, 0);
+    skillEntry(0, 0, 0);
+    u32(0x66);
+
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(bytes.size()));
+    MonsterReplica read;
+    ASSERT_TRUE(read.Read(in));
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    ASSERT_EQ(read.skillTransfer.buffs.size(), 1u);
+    EXPECT_EQ(read.skillTransfer.buffs[0].casterId, 0x66u);
+    EXPECT_EQ(read.skillTransfer.buffs[0].buff.state.level, 2);
+    EXPECT_TRUE(read.skillTransfer.buffs[0].buff.activeState.active);
+    EXPECT_EQ(read.actionState, 4);
+    EXPECT_FLOAT_EQ(read.life, 100.0f);
+}
+
 TEST_F(MonsterTest, AReplicaMakesTheSameGearUnderFreshIdsAndACutOneAppliesNothing)
 {
     Monster* owner = Make(kArmed);

@@ -562,6 +562,44 @@ TEST_F(CharacterBodyTest, GearComesBackInItsOwnSetAndTakingItTakesNothingOff)
     }
 }
 
+// A sword above the hero's level, taken off by the requirement check, and a
+// ring worn: read back as saved, the sword still off, each set idle or in use
+// as it was.
+TEST_F(CharacterBodyTest, WhatWasTakenOffComesBackTakenOff)
+{
+    for (bool secondInUse : {false, true}) {
+        SCOPED_TRACE(secondInUse ? "the second set in use" : "the first set in use");
+        Player* hero = Hero();
+        ASSERT_NE(hero, nullptr);
+        ASSERT_EQ(hero->GetCharLevel(), 1u);
+        EquipmentCtrl& equipment = Controller(hero)->GetEquipmentCtrl();
+        equipment.SetAlternateEquipment(secondInUse);
+        uint32_t sword = MakeItem(ItemRecords::kSword, 3); // level 3 needed
+        uint32_t ring = MakeItem(ItemRecords::kRing, 2);
+        for (uint32_t id : {sword, ring})
+            hero->GetInventory().AddItemToInventory(id, true);
+        equipment.PlaceItem_HandRight(sword, false, true);
+        equipment.SwapEquipItem(EquipmentCtrlLocation_Finger1, ring, true);
+        equipment.AttributesHaveChanged();
+        const CharacterBodyGear before = CharacterBodyGear::Of(*hero, equipment);
+        const std::string idleSword = std::string(ItemRecords::kSword) + " idle";
+        ASSERT_EQ(before.slots[secondInUse ? 3 : 1], idleSword);
+        ASSERT_EQ(before.worn.size(), 1u) << "the ring alone";
+
+        Player* back = Hero();
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(ReadBody(*back, BodyOf(*hero)));
+        const EquipmentCtrl& read = Controller(back)->GetEquipmentCtrl();
+        const CharacterBodyGear after = CharacterBodyGear::Of(*back, read);
+        EXPECT_EQ(after.slots, before.slots);
+        EXPECT_EQ(after.worn.size(), 1u);
+        EXPECT_FALSE(read.IsItemAttached(read.GetItem_HandRight()));
+        EXPECT_EQ(read.GetAlternateEquipment(), secondInUse);
+        EXPECT_EQ(read.GetWeaponSet(false).IsInactive(), secondInUse);
+        EXPECT_EQ(read.GetWeaponSet(true).IsInactive(), !secondInUse);
+    }
+}
+
 // Tokens read from the token file, or granted twice in one frame, are held
 // only after the next update, which announces each new one once and asks
 // for a save.

@@ -278,6 +278,40 @@ TEST_F(EquipmentKindsTest, EquationsGiveCostAndRequirementsUnderTheRecordsAndAff
     EXPECT_EQ(magic->GetSuffixNameTag(), "tagSuffixOfTheBear");
 }
 
+TEST_F(EquipmentKindsTest, WithoutACostEquationOrBelowNothingTheItemCostsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* costEquation; // nullptr: the cost record has no cost equation
+        unsigned cost;
+    };
+    const Case cases[] = {
+        {"only a strength equation", nullptr, 0u},
+        {"an empty cost equation", "", 0u},
+        {"an equation below nothing", "0-40", 0u},
+        {"zero", "0+0", 0u},
+        {"a price", "60+0", 60u},
+    };
+    // One cost record and one sword priced 500 by its record per case.
+    auto costPath = [](std::size_t i) { return "Records/Game/Cost" + std::to_string(i) + ".dbr"; };
+    auto swordPath = [](std::size_t i) { return "Records/Items/Priced" + std::to_string(i) + ".dbr"; };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ItemRecords::Fields equations = {{"swordStrengthEquation", std::string("33+0")}};
+        if (cases[i].costEquation != nullptr)
+            equations.push_back({"weaponCostEquation", std::string(cases[i].costEquation)});
+        items.ItemCost(equations, costPath(i));
+        items.Sword({{"itemCost", int32_t{500}}, {"itemCostName", costPath(i)}}, swordPath(i));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const auto* sword = Make(swordPath(i));
+        ASSERT_NE(sword, nullptr);
+        EXPECT_EQ(sword->GetItemCost(false), c.cost);
+        EXPECT_EQ(sword->GetItemCost(true), c.cost);
+    }
+}
+
 TEST_F(EquipmentKindsTest, TheCostDumpListsIdentitySummariesCountAndCost)
 {
     items.ItemCost({{"weaponCostEquation", std::string("(itemPrefixCost*2)+0.25")}});

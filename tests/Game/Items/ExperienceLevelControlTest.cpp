@@ -5,6 +5,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Support/Game/CharacterWorld.h"
@@ -46,6 +47,10 @@ protected:
         records.Record("Records/Test/Hero.dbr",
                        {{"Class", std::string("Character")}, {"levelFileName", std::string("Records/Test/Levels.dbr")}});
         records.Record("Records/Test/Plain.dbr", {{"Class", std::string("Character")}});
+        records.Record("Records/Test/TenLevels.dbr", {{"maxPlayerLevel", 10},
+                                                     {"experienceLevelEquation", std::string("(playerLevel*100)+0.6")}});
+        records.Record("Records/Test/Veteran.dbr", {{"Class", std::string("Character")},
+                                                   {"levelFileName", std::string("Records/Test/TenLevels.dbr")}});
         records.Record("Records/Test/Bad.dbr", {{"Class", std::string("Character")},
                                                {"levelFileName", std::string("Records/Test/BadLevels.dbr")}});
         MakeGameEngine().SetUI(&ui);
@@ -107,6 +112,41 @@ TEST_F(ExperienceLevelControlTest, GainsRaiseEveryLevelCrossedAndTheTopKeepsItsT
         EXPECT_EQ(control.GetModifierPoints(), c.skillPoints * 2);
         EXPECT_EQ(static_cast<int>(events.ids.size()), c.events);
         EXPECT_EQ(Saves(), c.events);
+    }
+}
+
+// Thresholds are the formula's value rounded to the nearest whole number, and
+// the main player's eighth level opens the tutorial's page 20.
+TEST_F(ExperienceLevelControlTest, ThresholdsRoundAndTheMainPlayersEighthLevelOpensItsPage)
+{
+    const struct
+    {
+        const char* name;
+        unsigned experience;
+        bool mainPlayer;
+        unsigned level;
+        bool page;
+    } cases[] = {
+        {"100.6 rounds up: 100 is short", 100, true, 1, false},
+        {"on the rounded threshold", 101, true, 2, false},
+        {"level 7 opens nothing", 601, true, 7, false},
+        {"level 8", 701, true, 8, true},
+        {"past level 8 at once", 901, true, 10, true},
+        {"another character's level 8", 701, false, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules->ResetTutorialState();
+        Character* character = MakeCharacter("Records/Test/Veteran.dbr");
+        ASSERT_NE(character, nullptr);
+        rules->GetPlayerManagerClient()->SetMainPlayer(c.mainPlayer ? character->GetObjectId() : 0);
+        character->GetLevelControl().ReceiveExperience(c.experience);
+        EXPECT_EQ(character->GetLevelControl().GetLevel(), c.level);
+        EXPECT_EQ(rules->IsTutorialPageUnlocked(20), c.page);
+        for (unsigned page = 0; page < GameEngine::kNumTutorialPages; ++page) {
+            if (page != 20)
+                EXPECT_FALSE(rules->IsTutorialPageUnlocked(page)) << page;
+        }
     }
 }
 

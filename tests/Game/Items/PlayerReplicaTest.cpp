@@ -17,6 +17,7 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Items/Inventory/HeroGearFixture.h"
 #include "Game/Items/Player.h"
+#include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Writers/ArzWriter.h"
 
@@ -165,6 +166,89 @@ TEST_F(PlayerReplicaTest, AFreshHeroOfTheRecordBecomesTheHeroWithOrWithoutItsGea
         ObjectManager::Get()->DestroyObjectEx(remote, __FILE__, __LINE__);
     }
     EXPECT_NE(ObjectManager::Get()->GetObject<Object>(worn), nullptr);
+}
+
+// A spawn payload laid out by hand, row by row: one buff (three skill entries
+// and its caster id), one item, a hero walking towards its target.
+class PlayerPayloadBytes
+{
+public:
+    PlayerPayloadBytes& U8(uint8_t value)
+    {
+        bytes.push_back(value);
+        return *this;
+    }
+    PlayerPayloadBytes& U16(uint16_t value) { return U8(value & 0xff).U8(value >> 8); }
+    PlayerPayloadBytes& U32(uint32_t value) { return U16(value & 0xffff).U16(value >> 16); }
+    // A record path not in the string table, and a skill entry of row 12.
+    PlayerPayloadBytes& NoName() { return U32(0xFFFFFFFFu); }
+    PlayerPayloadBytes& SkillEntry(uint32_t level, bool enabled, uint32_t subLevel, bool active)
+    {
+        NoName().U32(level).U8(enabled ? 1 : 0).U8(0).U8(0).U8(0);
+        return U32(subLevel).U8(active ? 1 : 0).U8(0).U8(0).U8(0);
+    }
+    // A position outside any region, as two bytes of flags and three byte pairs.
+    PlayerPayloadBytes& Position() { return U16(0x0FFF | 0x2000).U16(0).U16(0).U16(0); }
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(NetPacketHeader::kSize, 0);
+};
+
+PlayerPayloadBytes GoldenPlayerPayload(uint32_t itemCount)
+{
+    PlayerPayloadBytes p;
+    p.U32(2).U16('B').U16('o');                                   // 1 name
+    p.U16(0x0FFF | 0x2000 | 0x8000).U16(0).U16(0).U16(0);        // 2 coordinates
+    for (uint8_t axis : {127, 0, 0, 0, 127, 0, 0, 0, 127})
+        p.U8(axis);
+    p.U32(100).U32(50);                                           // 3 life, mana
+    p.U8(0);                                                      // 4 tainted
+    p.U32(300).U32(200).U32(10).U32(11).U32(12);                  // 5 base attributes
+    p.U32(1).U32(2).U32(1);                                       // 6 team
+    p.U32(3).U32(900);                                            // 7 level, experience
+    p.U32(77);                                                    // 8 money
+    p.NoName();                                                   // 9 texture
+    p.U32(0);                                                     // 10 duration damages
+    p.U32(0);                                                     // 11 fixed duration damages
+    p.U32(0);                                                     // 12 skills
+    p.U32(1);                                                     // 13 one buff
+    p.SkillEntry(2, true, 2, true).SkillEntry(0, false, 0, false).SkillEntry(0, false, 0, false);
+    p.U32(0x55);                                                  //    its caster
+    p.U32(itemCount);                                             // 14 inventory
+    if (itemCount == 1)
+        p.U32(3).NoName().U32(0x1234).U8(0x40).U32(9);            //    location, name, id, var1
+    p.U32(6);                                                     // 15 action state
+    p.U8(1);                                                      // 16 moving
+    p.Position().U32(0x99).U32(7);                                // 17 target, its id, third value
+    return p;
+}
+
+TEST_F(PlayerReplicaTest, APayloadLaidOutByItsRowsReadsEveryFieldAfterTheBuffs)
+{
+    PlayerPayloadBytes golden = GoldenPlayerPayload(1);
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, golden.bytes.data(), static_cast<int>(golden.bytes.size()));
+    PlayerReplicaRecord record;
+    ASSERT_TRUE(record.Read(in, false));
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(record.name, u"Bo");
+    EXPECT_EQ(record.money, 77u);
+    ASSERT_EQ(record.skills.buffs.size(), 1u);
+    EXPECT_EQ(record.skills.buffs[0].casterId, 0x55u);
+    EXPECT_EQ(record.skills.buffs[0].buff.state.level, 2);
+    EXPECT_EQ(record.skills.buffs[0].timeToLive, 0) << "no time to live travels: the copy waits for its removal";
+    ASSERT_EQ(record.inventory.size(), 1u);
+    EXPECT_EQ(record.inventory[0].location, static_cast<EquipLocations>(3));
+    EXPECT_EQ(record.inventory[0].info.objectId, 0x1234u);
+    EXPECT_EQ(record.inventory[0].info.var1, 9u);
+    EXPECT_EQ(record.actionState, 6u);
+    EXPECT_TRUE(record.moving);
+    EXPECT_EQ(record.targetId, 0x99u);
+    EXPECT_EQ(record.targetSkill, 7u);
+
+    // An item count that the bytes left cannot hold is refused.
+    PlayerPayloadBytes huge = GoldenPlayerPayload(0x7FFFFFFF);
+    NetPacketInBuffer hugeIn(&header, huge.bytes.data(), static_cast<int>(huge.bytes.size()));
+    PlayerReplicaRecord refused;
+    EXPECT_FALSE(refused.Read(hugeIn, false));
 }
 
 TEST_F(PlayerReplicaTest, BrokenOrMissingDataAppliesNothing)

@@ -9,6 +9,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
@@ -119,6 +120,7 @@ TEST_F(GameEngineInboundInterfaceTest, ADroppedItemFallsByItsSeedAlone)
         Vec3 xAxis;
         Vec3 velocity;
         bool simulated;
+        float fastestFall;
     };
     std::vector<Landing> landings;
     for (int life = 0; life < 2; ++life) {
@@ -135,8 +137,10 @@ TEST_F(GameEngineInboundInterfaceTest, ADroppedItemFallsByItsSeedAlone)
         const WorldCoords placed = dropped->GetCoords();
         EXPECT_EQ(placed.GetRegion(), field);
         EXPECT_EQ(dropped->GetPhysicsType(), PhysicsTypeRigidBody);
+        const auto* body = dynamic_cast<const PhysicsRigidBody*>(dropped->GetPhysicsObject());
         landings.push_back({placed.GetOrigin().GetRegionPosition(), placed.GetXAxis(),
-                            physics->GetEntityLinearVelocity(dropped), dropped->GetPhysicsObject() != nullptr});
+                            physics->GetEntityLinearVelocity(dropped), dropped->GetPhysicsObject() != nullptr,
+                            body != nullptr ? body->GetMaxFallVelocity() : 0.0f});
         physics->RemoveAllEntities();
         engine->GetWorld()->RemoveEntity(dropped);
         ObjectManager::Get()->DestroyObjectEx(dropped, __FILE__, __LINE__);
@@ -148,6 +152,7 @@ TEST_F(GameEngineInboundInterfaceTest, ADroppedItemFallsByItsSeedAlone)
         EXPECT_NEAR(std::fabs(landing.xAxis.x), std::fabs(std::cos(b)), 1e-4f);
         ASSERT_TRUE(landing.simulated) << "a rigid body in the world's simulation";
         EXPECT_NEAR((landing.velocity - Vec3(0.0f, 4.0f, 1.0f)).Length(), 0.0f, 1e-4f);
+        EXPECT_EQ(landing.fastestFall, -25.0f) << "the largest speed it may fall at";
     }
     EXPECT_EQ(landings[0].origin, landings[1].origin);
     EXPECT_EQ(landings[0].xAxis, landings[1].xAxis);

@@ -168,6 +168,37 @@ TEST_F(PlayerManagerClientRulesTest, AtASteadyFrameTheHeartbeatComesEvery912Mill
     EXPECT_EQ(beats, (std::vector<int>{912, 1824}));
 }
 
+// A heartbeat waits until more than 900 ms have gathered: exactly 900 is not enough.
+TEST_F(PlayerManagerClientRulesTest, AHeartbeatNeedsMoreThan900Milliseconds)
+{
+    GAME::Player* player = MakePlayer(Id(0, 40), u"Ava", 3);
+    ASSERT_NE(player, nullptr);
+    Players().SetMainPlayer(player->GetObjectId());
+    GameEngineTestPeer::SetNetworkInterface(*rulesOwned, &sent);
+    struct Case
+    {
+        int step;
+        std::vector<int> beats;
+    };
+    const Case cases[] = {{100, {1000, 2000}}, {450, {1350}}, {300, {1200}}, {901, {901, 1802}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        // A beat leaves nothing gathered: start each case from one.
+        for (int i = 0; i < 10 && sent.calls.empty(); ++i)
+            Players().Update(1000);
+        std::vector<int> beats;
+        for (int elapsed = c.step; elapsed <= 2000; elapsed += c.step) {
+            sent.calls.clear();
+            Players().Update(c.step);
+            if (!sent.calls.empty())
+                beats.push_back(elapsed);
+        }
+        EXPECT_EQ(beats, c.beats);
+        sent.calls.clear();
+        Players().Update(1000);
+    }
+}
+
 TEST_F(PlayerManagerClientRulesTest, TheMainPlayerIsCachedAndTheAuthorityListsIt)
 {
     GAME::Player* player = MakePlayer(Id(0, 41), u"Ava", 3);

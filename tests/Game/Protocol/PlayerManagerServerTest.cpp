@@ -171,7 +171,11 @@ TEST_F(PlayerManagerServerTest, AJoiningPlayerGetsTheRecordsAndTheOthersHearOfIt
 TEST_F(PlayerManagerServerTest, APlayersOwnRecordRenamesTheEntryItsSpawnListedFirst)
 {
     const uint32_t bo = ServerId(2, 3);
-    ListPlayers({Listed(ServerId(0, 1), u"Ava", 0.0f), Listed(bo, u"Gastrel", 0.0f)});
+    PlayerNetBasicInfo spawned = Listed(bo, u"Gastrel", 0.0f);
+    spawned.texture = "Records/Tunics/Blue.dbr";
+    spawned.attachedItems = {GameInfoAttachedInventoryItem("Records/Items/Sword.dbr", 1)};
+    spawned.flagIndex = 3;
+    ListPlayers({Listed(ServerId(0, 1), u"Ava", 0.0f), spawned});
     server->AddPlayerToParty(bo, 7);
 
     PlayerNetBasicInfo own = Listed(bo, u"Bo", 2.0f);
@@ -180,6 +184,12 @@ TEST_F(PlayerManagerServerTest, APlayersOwnRecordRenamesTheEntryItsSpawnListedFi
     ASSERT_EQ(server->GetNumberOfPlayers(), 2u) << "renamed, not listed twice";
     EXPECT_EQ(server->GetPlayers()[1].name, u"Bo");
     EXPECT_EQ(server->GetPlayers()[1].heartbeat.partyId, 7) << "the server's party stays";
+    EXPECT_EQ(server->GetPlayers()[1].heartbeat.position, At(2.0f));
+    // What the record's packet does not carry stays as the spawn listed it.
+    EXPECT_EQ(server->GetPlayers()[1].texture, "Records/Tunics/Blue.dbr");
+    ASSERT_EQ(server->GetPlayers()[1].attachedItems.size(), 1u);
+    EXPECT_EQ(server->GetPlayers()[1].attachedItems[0].baseRecordName, "Records/Items/Sword.dbr");
+    EXPECT_EQ(server->GetPlayers()[1].flagIndex, 3);
     EXPECT_EQ(sent.calls, (std::vector<std::string>{"StoC_AllPlayersUpdate 2"})) << "no second join message";
 
     // A record before any spawn lists the player as a join does.
@@ -210,6 +220,11 @@ TEST_F(PlayerManagerServerTest, AHostLeavingTakesAllItsPlayersAndNamesTheLast)
     EXPECT_EQ(sent.calls[0], "DisplayWMessageRemote 1 1 " + size);
     EXPECT_EQ(sent.calls[1], "DisplayWMessageRemote 536870915 1 " + size);
     EXPECT_NE(sent.texts[0].find(u"Cy"), std::u16string::npos) << "the last of the host's players";
+
+    // A host that brought no player in leaves without a message.
+    sent.texts.clear();
+    server->RemovePlayerFromGame(5);
+    EXPECT_TRUE(sent.texts.empty());
 
     rulesOwned->RemovePlayerFromGame(2);
     EXPECT_EQ(cache->GetAllPlayersInGame(), std::vector<uint32_t>{ServerId(0, 1)});

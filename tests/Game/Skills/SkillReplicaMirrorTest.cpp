@@ -241,7 +241,7 @@ TEST_F(SkillReplicaMirrorTest, BuffsSpawnsAndLevelsMatchOnTheRemoteHostAndOnALat
     EXPECT_EQ(learned, replayed) << "learned:\n" << DescribeMirrorView(learned);
     const auto* copied = ObjectManager::Get()->GetObject<SkillBuff>(late->GetSkillManager().FindSkillId(kMirrorWard));
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->GetTimeToLive(), timeLeft) << "the copy runs out with the original";
+    EXPECT_EQ(copied->GetTimeToLive(), 0) << "the copy waits for the controlling machine's removal";
 }
 
 } // namespace

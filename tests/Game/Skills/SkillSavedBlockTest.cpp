@@ -350,10 +350,10 @@ TEST_F(SkillSavedBlockTest, BothReplicationFormsCarryTheSnapshotsAndACutOneKeeps
         SkillReplicaTransfer::Write(out, from, form);
         std::vector<uint8_t> bytes(NetPacketHeader::kSize, 0);
         bytes.insert(bytes.end(), out.GetPayload(), out.GetPayload() + out.GetPayloadSize());
-        // Monsters: 3 skills of 9 bytes and 3 buff entries of 9 plus 8; players: 20 and 20.
+        // Monsters: 3 skills of 9 bytes and 3 buff entries of 9 plus the caster's id; players: 20 and 20.
         const std::size_t entry = form == SkillReplicaTransfer::FormMonster ? 9 : 20;
         const std::size_t counts = form == SkillReplicaTransfer::FormMonster ? 2 : 8;
-        EXPECT_EQ(out.GetPayloadSize(), counts + 3 * entry + 3 * entry + 8);
+        EXPECT_EQ(out.GetPayloadSize(), counts + 3 * entry + 3 * entry + 4);
 
         for (std::size_t cut = NetPacketHeader::kSize; cut < bytes.size(); cut += 3) {
             std::vector<uint8_t> partial(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -376,7 +376,7 @@ TEST_F(SkillSavedBlockTest, BothReplicationFormsCarryTheSnapshotsAndACutOneKeeps
         ASSERT_NE(buff, nullptr);
         EXPECT_EQ(buff->GetCurrentLevel(), 2u);
         EXPECT_EQ(buff->GetCasterId(), 77u);
-        EXPECT_EQ(buff->GetTimeToLive(), 750);
+        EXPECT_EQ(buff->GetTimeToLive(), 0) << "no time to live travels: the copy waits for its removal";
     }
 }
 

@@ -17,6 +17,8 @@
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/Models/GraphicsAnim.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Game/Control/ControllerCharacter.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
@@ -132,6 +134,64 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
     EXPECT_EQ(controller->GetRoamBehavior(), ControllerMonster::Roam);
     ASSERT_NE(controller->GetExecutingStateName(), nullptr);
     EXPECT_STREQ(controller->GetExecutingStateName(), "Idle") << "risen and waiting to set out";
+}
+
+// Whether a monster's record name ends with the given file name, without regard to case.
+bool DemoWorldTestNamed(std::string name, const std::string& tail)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Every monster killed falls with the death of its animation records and, where
+// its record says so, dissolves: the patrolling satyr and the chief in its pen alike.
+TEST_F(DemoWorldTest, EveryKilledMonsterFallsAndDissolvesAsItsRecordsSay)
+{
+    FakeClock clock;
+    ASSERT_NE(EnterWorld(&clock), nullptr);
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    std::vector<Monster*> killed;
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr &&
+            (DemoWorldTestNamed(monster->GetObjectName(), "creatures/satyr.dbr") ||
+             DemoWorldTestNamed(monster->GetObjectName(), "creatures/satyrchief.dbr")))
+            killed.push_back(monster);
+    ASSERT_EQ(killed.size(), 2u) << "the satyr and its chief";
+    std::vector<uint32_t> ids;
+    for (Monster* monster : killed) {
+        ids.push_back(monster->GetObjectId());
+        monster->GetMonsterController()->KillMe();
+    }
+    // A second in: falling, and fading where the record says so; long after: lying, faded.
+    for (const int frames : {10, 80}) {
+        for (int frame = 0; frame < frames; ++frame) {
+            clock.Advance(100);
+            game->RunPass();
+        }
+        for (const uint32_t id : ids) {
+            auto* monster = ObjectManager::Get()->GetObject<Monster>(id);
+            ASSERT_NE(monster, nullptr);
+            SCOPED_TRACE(std::string(monster->GetObjectName()) + " after " + std::to_string(frames) + " frames");
+            EXPECT_FALSE(monster->IsAlive());
+            const GraphicsAnim* playing = monster->GetCurrentAnimation();
+            ASSERT_NE(playing, nullptr);
+            EXPECT_TRUE(DemoWorldTestNamed(playing->GetFileName(), "demo/satyrdie.anm")) << playing->GetFileName();
+            EXPECT_EQ(monster->GetActionState(), Character_ActionStateDying);
+            ASSERT_EQ(monster->GetDeleteBehavior(), "Dissolve") << "the demo's satyrs fade when dead";
+            const GraphicsMeshInstance* mesh = monster->GetMeshInstance();
+            ASSERT_NE(mesh, nullptr);
+            if (frames == 10)
+                EXPECT_TRUE(mesh->GetIsDissolving());
+            else
+                EXPECT_TRUE(mesh->GetIsDissolved());
+        }
+    }
 }
 
 // The demo hero comes into the world alive, with the life and attributes its

@@ -80,9 +80,15 @@ TEST_F(PlayThroughMerchantTest, ARingIsSoldToTheTraderByDroppingItAndAPotionIsBo
     Frames(3);
     auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
     ASSERT_NE(controller, nullptr);
-    Item* ring = ObjectManager::Get()->CreateObjectFromFile<Item>(kMerchantStepRing);
+    // Made from its identity, as items are made in play, so that its price is computed.
+    ItemReplicaInfo identity;
+    identity.baseName = kMerchantStepRing;
+    identity.seed = 1;
+    Item* ring = Item::CreateItem(identity);
     ASSERT_NE(ring, nullptr);
     const uint32_t ringId = ring->GetObjectId();
+    const unsigned ringPrice = ring->GetItemCost(false);
+    ASSERT_GT(ringPrice, 0u) << "the demo's jewellery has a cost equation";
     hero->GetInventory().AddItemToInventory(ringId, true);
     if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
         ASSERT_TRUE(controller->GetInventoryCtrl().AddSack());
@@ -115,7 +121,7 @@ TEST_F(PlayThroughMerchantTest, ARingIsSoldToTheTraderByDroppingItAndAPotionIsBo
     Click(Vec2(shop.x + 22 + 240, shop.y + 96 + 430));
     EXPECT_EQ(game->GetInGameUI()->GetCursorItem()->GetCursorHandler(), nullptr);
     EXPECT_EQ(CountInBags(*controller, "records/items/ring.dbr"), 0u) << "the ring is still the hero's";
-    EXPECT_EQ(hero->GetCurrentMoney(), moneyBefore + 200) << "the ring's price";
+    EXPECT_EQ(hero->GetCurrentMoney(), moneyBefore + ringPrice) << "the ring's price";
 
     // The fourth tab (demo layout: 50 x 22 at (176, 70)) holds the potions.
     Click(Vec2(shop.x + 176 + 25, shop.y + 70 + 11));

@@ -70,6 +70,9 @@ void EnchanterTest::WriteRecords()
                                   {"itemClassification", std::string("Common")},
                                   {"itemCost", int32_t{1003}}});
     records.Record(kPrefix, {{"characterStrength", std::vector<float>{3.0f}}});
+    // Weapons priced as their records say: without a cost equation an item costs nothing.
+    records.Record("Records/Game/ItemCost.dbr", {{"Class", std::string("ItemCost")},
+                                                 {"weaponCostEquation", std::string("itemBaseCost+0")}});
     records.Record("Records/ZIrad/Game/GameEngine.dbr", {{"enchanterRecoveryFactor", 0.25f}});
 
     records.Record(kFormulaBox, EnchanterBoxFields(100, 100));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Framework/Engine.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 
 namespace GAME {
@@ -29,6 +31,9 @@ public:
     {
         Note("CreateItem", a, item.objectId, item.baseName, name == nullptr ? "no-name" : "name");
         createdItems.push_back({a, item, name != nullptr ? *name : std::u16string(), name != nullptr});
+        // Whether the item could be heard arriving: the engine's 2-D and 3-D sound as they stand.
+        const SoundManager* sounds = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+        soundsOnAtCreate.push_back(sounds == nullptr || (sounds->Is2DEnabled() && sounds->Is3DEnabled()));
     }
     void CreateEntity(const WorldCoords&, const std::string& record, uint32_t id) override
     {
@@ -150,6 +155,7 @@ public:
         bool hasMessage;
     };
     std::vector<CreatedItem> createdItems;
+    std::vector<bool> soundsOnAtCreate;
 
 private:
     template <class... Values>

@@ -5,7 +5,7 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market | --pick-up]
 //           [--trade-window | --trade-withdrawn] [--attack SECONDS] [--players N]
 //           [--seconds N]
 //
@@ -20,6 +20,7 @@
 // demo quest's fight (NetPeerQuestFight: the client takes the errand, both heroes attack the
 // chief once the gate is open) and write what they saw as "scene-..." lines. With --market
 // the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
+// lines); with --pick-up the client's hero picks up a potion dropped beside it instead ("pickup-..."
 // lines). With --trade-window the two heroes trade through the HUD's trade window by the
 // players' mouse and keys (NetPeerTradeWindow, "trade-..." lines); with --trade-withdrawn the
 // client takes its request back before the host answers. With --attack the joined client
@@ -120,6 +121,7 @@ struct Arguments
     bool journey = false;
     bool questFight = false;
     bool market = false;
+    bool pickUp = false;
     bool tradeWindow = false;
     bool tradeWithdrawn = false;
     int stay = 0;
@@ -149,6 +151,11 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         }
         if (name == "--market") {
             out.market = true;
+            continue;
+        }
+        if (name == "--pick-up") {
+            out.market = true;
+            out.pickUp = true;
             continue;
         }
         if (name == "--trade-window") {
@@ -487,7 +494,8 @@ public:
             questFight = std::make_unique<NetPeerQuestFight>([this](const std::string& text) { results.Line(text); },
                                                              gArguments.host);
         if (gArguments.market)
-            market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); }, gArguments.host);
+            market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); },
+                                                     gArguments.host, gArguments.pickUp);
         if (gArguments.tradeWindow)
             tradeWindow = std::make_unique<NetPeerTradeWindow>([this](const std::string& text) { results.Line(text); },
                                                                gArguments.host, gArguments.tradeWithdrawn);
@@ -688,7 +696,7 @@ private:
             return End(2, "could not start the game: " + game.GetStartFailure());
         game.EnterPlayingMode(true);
         EndLoading();
-        if (market != nullptr)
+        if (market != nullptr && !gArguments.pickUp)
             market->DressHost();
         manager->GlobalEnableNetwork();
         results.Line("listening " + std::to_string(manager->GetListeningPort()));

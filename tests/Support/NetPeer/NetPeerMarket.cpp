@@ -24,6 +24,8 @@ namespace {
 // What the host's hero puts on: a weapon, armour and jewellery, each its own equipment place.
 constexpr const char* kMarketPeerGear[] = {"Records/Items/Sword.dbr", "Records/Items/BodyArmor.dbr",
                                            "Records/Items/Ring.dbr"};
+// What the client's hero picks up: it goes into the bags, not onto the body.
+constexpr const char* kMarketPeerPickUp = "Records/Items/HealthPotion.dbr";
 // Gold the test gives the client's hero, which starts with too little for any stock item.
 constexpr unsigned kMarketPeerPurse = 1000;
 
@@ -44,6 +46,15 @@ std::vector<T*> MarketPeerAll()
         if (auto* entity = DynamicCast<T>(object); entity != nullptr && entity->IsInWorld())
             found.push_back(entity);
     return found;
+}
+
+// What a hero holds: its bags' items and what it wears.
+std::vector<uint32_t> MarketPeerHeld(const Player& hero)
+{
+    std::vector<uint32_t> ids = hero.GetInventoryItems();
+    for (const EquipManagerContainer& worn : hero.GetAttachedItems())
+        ids.push_back(worn.itemId);
+    return ids;
 }
 
 ControllerPlayer* MarketPeerController(const Player& hero)
@@ -90,6 +101,10 @@ void NetPeerMarket::Observe()
 {
     if (gGameEngine == nullptr)
         return;
+    if (pickUp) {
+        ObservePickUps();
+        return;
+    }
     // Every hero this machine knows, for the reader of a failed run: "market-hero HERO WORN CARRIED".
     std::vector<Object*> objects;
     ObjectManager::Get()->GetObjectList(objects);
@@ -131,8 +146,96 @@ void NetPeerMarket::Observe()
     }
 }
 
+void NetPeerMarket::ObservePickUps()
+{
+    const uint32_t local = gGameEngine->GetPlayerId();
+    for (Player* hero : MarketPeerAll<Player>()) {
+        // The host watches the client's heroes, the client its own.
+        if (host ? hero->GetObjectId() >> 28 == 0 : hero->GetObjectId() != local)
+            continue;
+        for (uint32_t id : MarketPeerHeld(*hero))
+            if (ObjectManager::Get()->GetObject<Item>(id) != nullptr && held.emplace(id, hero->GetObjectId()).second)
+                line(std::string(host ? "pickup-held " : "pickup-held-here ") + NetPeerHex(id) + " " +
+                     MarketPeerRecord(id));
+    }
+    // Only while the hero that held it is in the world: a leaving hero takes its things along.
+    for (const auto& [id, holder] : held) {
+        const Player* hero = ObjectManager::Get()->GetObject<Player>(holder);
+        if (hero == nullptr || !hero->IsInWorld())
+            continue;
+        const std::vector<uint32_t> ids = MarketPeerHeld(*hero);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end() || ObjectManager::Get()->GetObject<Item>(id) == nullptr)
+            Once("pickup-lost " + NetPeerHex(id));
+    }
+}
+
+bool NetPeerMarket::PlayPickUp(const PassFor& passFor)
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    ControllerPlayer* controller = hero != nullptr ? MarketPeerController(*hero) : nullptr;
+    if (controller == nullptr) {
+        line("pickup-failed no hero");
+        return false;
+    }
+    const uint32_t heroId = hero->GetObjectId();
+    const auto heroHere = [heroId] { return ObjectManager::Get()->GetObject<Player>(heroId) != nullptr; };
+    // Dropped through the server, which gives it an id and the same place on both machines.
+    std::set<uint32_t> before;
+    for (Item* item : MarketPeerAll<Item>())
+        before.insert(item->GetObjectId());
+    ItemReplicaInfo info;
+    info.baseName = kMarketPeerPickUp;
+    info.seed = 77;
+    Item* model = Item::CreateItem(info);
+    if (model == nullptr) {
+        line("pickup-failed no potion");
+        return false;
+    }
+    gGameEngine->CreateItemCopy(hero->GetCoords(), model->GetObjectId());
+    ObjectManager::Get()->DestroyObjectEx(model, __FILE__, __LINE__);
+    uint32_t dropped = 0;
+    const auto lying = [&] {
+        for (Item* item : MarketPeerAll<Item>())
+            if (before.count(item->GetObjectId()) == 0 && MarketPeerRecord(item->GetObjectId()) == NetPeerNormal(kMarketPeerPickUp))
+                dropped = item->GetObjectId();
+        return dropped != 0;
+    };
+    if (!passFor(std::chrono::seconds(10), lying) || !heroHere()) {
+        line("pickup-failed nothing was dropped");
+        return false;
+    }
+    // Left to come to rest, then taken by the hero's pick-up command.
+    passFor(std::chrono::milliseconds(1500), [] { return false; });
+    // A click on it, as the interface hands one over: the object under the cursor is the friend.
+    line("pickup-asked " + NetPeerHex(dropped));
+    if (Item* item = ObjectManager::Get()->GetObject<Item>(dropped)) {
+        unsigned target = dropped;
+        controller->SetCombatEnemy(0);
+        controller->SetCombatAlly(dropped);
+        controller->HandleActionFromMouse(true, false, false, false, item->GetCoords().GetOrigin(), target);
+    }
+    const auto carried = [&] {
+        if (!heroHere())
+            return false;
+        const std::vector<uint32_t> ids = MarketPeerHeld(*hero);
+        return std::find(ids.begin(), ids.end(), dropped) != ids.end();
+    };
+    if (!passFor(std::chrono::seconds(10), carried)) {
+        line("pickup-failed the potion never reached the bags");
+        return false;
+    }
+    // A second later it is still there.
+    passFor(std::chrono::seconds(2), [] { return false; });
+    if (!heroHere())
+        return false;
+    line("pickup-kept-here " + NetPeerHex(dropped) + (carried() && ObjectManager::Get()->GetObject<Item>(dropped) != nullptr ? " yes" : " no"));
+    return true;
+}
+
 bool NetPeerMarket::PlayClient(const PassFor& passFor)
 {
+    if (pickUp)
+        return PlayPickUp(passFor);
     Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
     if (hero == nullptr) {
         line("market-failed no hero");

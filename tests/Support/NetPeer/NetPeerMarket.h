@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -21,7 +22,8 @@ public:
     // Passes the game until the test answers true or the time is up; the test's last answer.
     using PassFor = std::function<bool(std::chrono::milliseconds, const std::function<bool()>&)>;
 
-    NetPeerMarket(Line line, bool host) : line(std::move(line)), host(host) {}
+    // With pickUp the client picks up an item in place of the purchase ("pickup-..." lines).
+    NetPeerMarket(Line line, bool host, bool pickUp = false) : line(std::move(line)), host(host), pickUp(pickUp) {}
 
     // The host, its game started: a sword in the hand, a jerkin and a ring put on.
     void DressHost();
@@ -32,10 +34,19 @@ public:
 
 private:
     void Once(const std::string& text);
+    // The client: a potion is dropped beside its hero through the server, and the hero's
+    // pick-up command takes it ("pickup-asked", "pickup-held-here", "pickup-kept-here").
+    bool PlayPickUp(const PassFor& passFor);
+    // Both peers, each pass: an item the client's hero has held ("pickup-held", on the
+    // client "pickup-held-here") that has left its bags or no longer exists ("pickup-lost").
+    void ObservePickUps();
 
     Line line;
     bool host;
+    bool pickUp;
     std::set<std::string> written;
+    // Each item a watched hero has held, with that hero.
+    std::map<uint32_t, uint32_t> held;
 };
 
 } // namespace GAME

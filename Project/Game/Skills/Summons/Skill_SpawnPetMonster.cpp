@@ -20,8 +20,16 @@ unsigned Skill_SpawnPetMonster::GetNumPets(Character& character)
 void Skill_SpawnPetMonster::Update(Character& character, int ms)
 {
     Skill_SpawnPet::Update(character, ms);
-    if (IsSkillEnabled())
-        SetEnabledState(GetNumLivingPets(character) < static_cast<int>(Skill_SpawnPet::GetNumPets(character)));
+    const bool complete = GetNumLivingPets(character) >= static_cast<int>(Skill_SpawnPet::GetNumPets(character));
+    // Disabled by a complete escort, enabled again once one of it is gone;
+    // a skill disabled for any other reason is left as it is.
+    if (IsSkillEnabled() && complete) {
+        SetEnabledState(false);
+        disabledByCompleteEscort = true;
+    } else if (!IsSkillEnabled() && disabledByCompleteEscort && !complete) {
+        SetEnabledState(true);
+        disabledByCompleteEscort = false;
+    }
 }
 
 } // namespace GAME

@@ -295,6 +295,36 @@ TEST_F(MonsterStateSetTest, RandomPointsLieBetweenTheRadiiOnTheFloorOrNowhere)
     EXPECT_FALSE(PickRandomPointInVicinity(point, *monster, WorldVec3(), 2.0f, 3.0f, 0.0f, 0.0f));
 }
 
+// A range class takes the gap between the two bodies strictly between its
+// bounds; any other class the bounds 0 and 20.
+TEST_F(MonsterStateSetTest, ARangeClassHoldsTheGapStrictlyBetweenItsBounds)
+{
+    Monster* monster = SpawnMonster(Vec3(10.0f, 0.0f, 10.0f));
+    Monster* target = SpawnMonster(Vec3(10.0f, 0.0f, 30.0f));
+    ASSERT_TRUE(monster != nullptr && target != nullptr);
+    ControllerMonster* controller = ControllerOf(*monster);
+    controller->SetSkillRanges(2.0f, 4.0f, 5.0f, 8.0f, 9.0f, 16.0f);
+    const float bodies = monster->GetExtents() + target->GetExtents();
+    struct Case
+    {
+        SkillUseRange range;
+        float gap;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {SkillUseRange_Short, 2.0f, false},  {SkillUseRange_Short, 2.25f, true}, {SkillUseRange_Short, 4.0f, false},
+        {SkillUseRange_Medium, 5.0f, false}, {SkillUseRange_Medium, 5.25f, true},
+        {SkillUseRange_Long, 9.0f, false},   {SkillUseRange_Long, 9.25f, true},  {SkillUseRange_Long, 16.0f, false},
+        {SkillUseRange_Any, 30.0f, true},    {static_cast<SkillUseRange>(7), 0.0f, false},
+        {static_cast<SkillUseRange>(7), 0.25f, true}, {static_cast<SkillUseRange>(7), 20.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.range)) + " at " + std::to_string(c.gap));
+        world.SetCoords(target, WorldCoords(region, Coords::FromOrigin(Vec3(10.0f, 0.0f, 10.0f + bodies + c.gap))));
+        EXPECT_EQ(controller->IsSkillInProperRange(target->GetObjectId(), c.range), c.inRange);
+    }
+}
+
 TEST_F(MonsterStateSetTest, SkillRangeTextsName)
 {
     struct Case

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Name.h"
 #include "Game/Characters/CharConfigCommand.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/Player/ControllerPlayerStates.h"
 #include "Game/Control/Player/PlayerControlFixture.h"
@@ -139,6 +140,40 @@ TEST_F(PlayerStateTest, AClickOnAnotherMonsterStrikesAtOnce)
     }
     EXPECT_EQ(AttacksIssued(*skill), 2u);
     EXPECT_EQ(controller->GetCurrentEnemy(), second->GetObjectId());
+}
+
+// Clicks on a foe being struck wait as one blow at most, the newest; a walk
+// takes back what they asked: no blow is struck after it.
+TEST_F(PlayerStateTest, ClicksOnAFoeBeingStruckQueueOneBlowAndAWalkTakesItBack)
+{
+    ScriptedPlayerSkill* skill = GiveSkill(SkillTargetTypeFoe);
+    ASSERT_NE(skill, nullptr);
+    Character* goblin = Spawn(kGoblin, Vec3(11, 0, 10));
+    ASSERT_NE(goblin, nullptr);
+    const uint32_t id = goblin->GetObjectId();
+    controller->SetCombatEnemy(id);
+    uint32_t target = id;
+    Click(goblin->GetPathPosition(), target);
+    ASSERT_EQ(State(), "UseSkill");
+    ASSERT_EQ(skill->starts.size(), 1u);
+    for (int click = 0; click < 5; ++click) {
+        StepFrames(3, 33);
+        controller->SetCombatEnemy(id);
+        target = id;
+        Click(goblin->GetPathPosition(), target);
+        EXPECT_LE(AttacksIssued(*skill), static_cast<size_t>(click) + 2) << "a click asks one blow at most";
+    }
+    const size_t struck = skill->starts.size();
+    EXPECT_TRUE(ClickGround(15, 14));
+    EXPECT_EQ(controller->PeekQueuedAction(), nullptr);
+    EXPECT_EQ(controller->PeekPendingAction(), nullptr);
+    for (int frame = 0; frame < 60; ++frame) {
+        StepFrames(1, 33);
+        if (CharacterActionHandler* handler = hero->GetActionHandler(); handler != nullptr && handler->IsActive())
+            hero->AnimationCallback(0, Name::Create("End"));
+    }
+    EXPECT_EQ(skill->starts.size(), struck) << "no blow after the walk";
+    EXPECT_NE(State(), "UseSkill");
 }
 
 // A stun ends the walk to an item; the hero rests after it and the stun is

@@ -26,11 +26,13 @@ protected:
     static constexpr const char* kRing300 = "Records/Gear/Ring300.dbr";
     static constexpr const char* kRing500 = "Records/Gear/Ring500.dbr";
     static constexpr const char* kPebble = "Records/Gear/Pebble.dbr";
+    static constexpr const char* kCost = "Records/Gear/Cost.dbr";
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(HeroGearTest::SetUp());
-        const ItemRecords::Fields anyone = {{"levelRequirement", int32_t{0}}};
+        // Prices as the records give them: an item without a cost equation costs nothing.
+        const ItemRecords::Fields anyone = {{"levelRequirement", int32_t{0}}, {"itemCostName", std::string(kCost)}};
         auto with = [&anyone](ItemRecords::Fields extra) {
             extra.insert(extra.end(), anyone.begin(), anyone.end());
             return extra;
@@ -46,10 +48,24 @@ protected:
         items.Ring(with({{"itemCost", int32_t{300}}}), kRing300);
         items.Ring(with({{"itemCost", int32_t{500}}}), kRing500);
         records.Record(kPebble, {{"Class", BitmapItem::RecordClass()}});
+        items.ItemCost({{"weaponCostEquation", std::string("itemBaseCost+0")},
+                        {"jewelryCostEquation", std::string("itemBaseCost+0")}},
+                       kCost);
         Mount();
     }
 
     EquipmentCtrl& Gear() { return controller->GetEquipmentCtrl(); }
+    // Built from its identity, as items are made in play, so that its price is computed.
+    uint32_t Built(const std::string& record)
+    {
+        Mount();
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = 1;
+        Item* item = Item::CreateItem(info);
+        EXPECT_NE(item, nullptr) << record;
+        return item != nullptr ? item->GetObjectId() : 0;
+    }
 };
 
 TEST_F(EquipmentSlotsTest, HandsFollowTheirTypesAndATwoHandedItemFillsBoth)
@@ -71,6 +87,7 @@ TEST_F(EquipmentSlotsTest, HandsFollowTheirTypesAndATwoHandedItemFillsBoth)
     };
     const Case cases[] = {
         {"a shield beside a spear", kSpear, nullptr, false, kShield, true, kNone, kHeldRight, kNew},
+        {"a spear beside a shield", nullptr, kShield, true, kSpear, true, kNone, kNew, kHeldLeft},
         {"a spear over a bow frees both hands", nullptr, kBow, true, kSpear, true, kHeldLeft, kNew, kNone},
         {"a bow beside a sword and a shield", kSword, kShield, false, kBow, false, kNone, kHeldRight, kHeldLeft},
         {"a bow beside a shield alone", nullptr, kShield, false, kBow, true, kHeldLeft, kNew, kNew},
@@ -120,15 +137,15 @@ TEST_F(EquipmentSlotsTest, HandsFollowTheirTypesAndATwoHandedItemFillsBoth)
 TEST_F(EquipmentSlotsTest, QuickEquippingReplacesTheCheaperCandidateAndHandsItBack)
 {
     // Rings: an empty finger first, then the cheaper ring.
-    const uint32_t ring500 = Make(kRing500);
-    const uint32_t ring300 = Make(kRing300);
+    const uint32_t ring500 = Built(kRing500);
+    const uint32_t ring300 = Built(kRing300);
     uint32_t displaced = 99;
     ASSERT_TRUE(Gear().SmartAutoInsert(ring500, displaced));
     EXPECT_EQ(displaced, 0u);
     EXPECT_EQ(Gear().GetItem_Finger1(), ring500);
     ASSERT_TRUE(Gear().SmartAutoInsert(ring300, displaced));
     EXPECT_EQ(Gear().GetItem_Finger2(), ring300);
-    const uint32_t ring100 = Make(kRing100);
+    const uint32_t ring100 = Built(kRing100);
     ASSERT_TRUE(Gear().SmartAutoInsert(ring100, displaced));
     EXPECT_EQ(displaced, ring300);
     EXPECT_EQ(Gear().GetItem_Finger1(), ring500);
@@ -138,14 +155,23 @@ TEST_F(EquipmentSlotsTest, QuickEquippingReplacesTheCheaperCandidateAndHandsItBa
 
     // Swords: an empty right hand; a second one beside it only with dual
     // weapons, else it replaces the first.
-    const uint32_t first = Make(kSword);
-    const uint32_t second = Make(kSword);
+    const uint32_t first = Built(kSword);
+    const uint32_t second = Built(kSword);
     ASSERT_TRUE(Gear().SmartAutoInsert(first, displaced));
     EXPECT_EQ(Gear().GetItem_HandRight(), first);
     controller->AllowDualWieldWeapons(true);
     ASSERT_TRUE(Gear().SmartAutoInsert(second, displaced));
     EXPECT_EQ(displaced, 0u);
     EXPECT_EQ(Gear().GetItem_HandLeft(), second);
+    // Two swords of one price: the tie goes to the right hand.
+    const uint32_t third = Built(kSword);
+    ASSERT_TRUE(Gear().SmartAutoInsert(third, displaced));
+    EXPECT_EQ(displaced, first);
+    EXPECT_EQ(Gear().GetItem_HandRight(), third);
+    EXPECT_EQ(Gear().GetItem_HandLeft(), second);
+    displaced = first;
+    Gear().PlaceItem_HandRight(displaced, false, true);
+    ASSERT_EQ(displaced, third);
     EXPECT_TRUE(Gear().RemoveItem(second));
     controller->AllowDualWieldWeapons(false);
     ASSERT_TRUE(Gear().SmartAutoInsert(second, displaced));

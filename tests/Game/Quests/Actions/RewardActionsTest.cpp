@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Triggers/Trigger.h"
@@ -200,10 +202,17 @@ TEST_F(RewardActionsTest, AnItemGiftAnnouncesAsItsRegionAndTagsSayOrGivesNothing
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         calls.createdItems.clear();
+        calls.soundsOnAtCreate.clear();
         auto& gift = LoadAction<Action_GiveItem>("Action_GiveItem", row.keys);
         RewardActionEventLog log;
         gift.Fire(0, false);
         ASSERT_EQ(calls.createdItems.size(), row.items);
+        // Region 0 makes its items unheard; the sound is back on afterwards.
+        const bool silent = std::string(row.name) == "region 0 is silent";
+        EXPECT_EQ(calls.soundsOnAtCreate, std::vector<bool>(row.items, !silent));
+        ASSERT_NE(gEngine->GetSoundManager(), nullptr);
+        EXPECT_TRUE(gEngine->GetSoundManager()->Is2DEnabled());
+        EXPECT_TRUE(gEngine->GetSoundManager()->Is3DEnabled());
         for (const auto& made : calls.createdItems) {
             EXPECT_EQ(made.item.baseName, kRewardSword);
             EXPECT_TRUE(made.item.prefixName.empty());

@@ -393,6 +393,29 @@ TEST_F(QuestConditionsTest, EachConditionFiresItsTriggerOnlyOnTheEventsThatCount
             {"counter mode 2, value 5: counter 6", "Condition_CounterState",
              {{"name", std::string("wolves")}, {"mode", 2}, {"value", 5}}, false,
              [](QuestConditionsTest&, Trigger&) { QuestRepository::Get()->SetCounter("wolves", 6); }, false},
+            // Equal to the value: mode 2 is strict, mode 3 is not.
+            {"counter mode 2, value 5: counter 5", "Condition_CounterState",
+             {{"name", std::string("wolves")}, {"mode", 2}, {"value", 5}}, false,
+             [](QuestConditionsTest&, Trigger&) { QuestRepository::Get()->SetCounter("wolves", 5); }, false},
+            {"counter mode 3, value 5: counter 5", "Condition_CounterState",
+             {{"name", std::string("wolves")}, {"mode", 3}, {"value", 5}}, false,
+             [](QuestConditionsTest&, Trigger&) { QuestRepository::Get()->SetCounter("wolves", 5); }, true},
+            {"50 % is not above 50 %", "Condition_MonsterState",
+             {{"name", wolf}, {"type", 0}, {"mode", 2}, {"value", 50}}, false,
+             [&](QuestConditionsTest& t, Trigger& trigger) {
+                 const uint32_t id = t.Make("Monster", wolf);
+                 t.LifeOf(id, 100, 200);
+                 t.ConditionOf<Condition_MonsterState>(trigger).OnCreatureInitialUpdate(FirstUpdate(wolf, id));
+             },
+             false},
+            {"50 % is at least 50 %", "Condition_MonsterState",
+             {{"name", wolf}, {"type", 0}, {"mode", 3}, {"value", 50}}, false,
+             [&](QuestConditionsTest& t, Trigger& trigger) {
+                 const uint32_t id = t.Make("Monster", wolf);
+                 t.LifeOf(id, 100, 200);
+                 t.ConditionOf<Condition_MonsterState>(trigger).OnCreatureInitialUpdate(FirstUpdate(wolf, id));
+             },
+             true},
             {"99 of 200 life is below 50 %", "Condition_MonsterState",
              {{"name", wolf}, {"type", 0}, {"mode", 4}, {"value", 50}}, false,
              [&](QuestConditionsTest& t, Trigger& trigger) {

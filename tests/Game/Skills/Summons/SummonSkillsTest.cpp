@@ -118,6 +118,13 @@ TEST_F(SummonSkillsTest, AnEscortTopsUpOnlyWhatIsMissingAndWaitsWhileComplete)
     EXPECT_EQ(hero->GetPetPen().GetNumPetsFromSkill(skill->GetObjectId()), 3);
     StepFrames(2, 16);
     EXPECT_FALSE(skill->IsSkillEnabled()) << "a complete escort keeps the skill disabled";
+    hero->GetPetPen().ReleaseOldestPetFromSkill(skill->GetObjectId(), PetPen_ReleaseTypeUnJoin);
+    StepFrames(2, 16);
+    EXPECT_TRUE(skill->IsSkillEnabled()) << "one of the escort gone: the skill may top it up again";
+    Cast(*skill, 0, hero->GetCoords().GetOrigin());
+    EXPECT_EQ(hero->GetPetPen().GetNumPetsFromSkill(skill->GetObjectId()), 3);
+    StepFrames(2, 16);
+    EXPECT_FALSE(skill->IsSkillEnabled());
 }
 
 TEST_F(SummonSkillsTest, QuestCompanionsGoToTheQuestPenAndLeaveTheirLeaderWhenDismissed)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Core/LogLine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
@@ -33,8 +34,10 @@ void UIScrollWindow::LoadFromRecord(const std::string& recordName)
 void UIScrollWindow::Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha)
 {
     Rect clip = IsBarShown() ? rect : GetRect();
-    if (clip.width <= 0.0f || clip.height <= 0.0f)
+    if (clip.width <= 0.0f || clip.height <= 0.0f) {
+        LogLine(1, "Invalid window size: (%f, %f)", static_cast<double>(clip.width), static_cast<double>(clip.height));
         return;
+    }
     clip.x += offset.x;
     clip.y += offset.y;
     if (clip.x >= static_cast<float>(canvas.GetWidth()) || clip.y >= static_cast<float>(canvas.GetHeight()))
