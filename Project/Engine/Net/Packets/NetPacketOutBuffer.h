@@ -77,16 +77,21 @@ public:
     unsigned Done();
 
     NetPacket* GetPacket() const { return packet; }
-    const uint8_t* GetPayload() const { return payload->GetBuffer(); }
-    uint32_t GetPayloadSize() const { return payload->GetSize(); }
+    const uint8_t* GetPayload() const { return payload.GetBuffer(); }
+    uint32_t GetPayloadSize() const { return payload.GetSize(); }
 
 private:
     // The flags word of a position, without the rotation flag.
     static uint16_t PositionFlags(const WorldVec3& position, Vec3& regionPosition);
     void AddPosition(uint16_t flags, const Vec3& regionPosition);
 
+    // A payload of up to kInlineSize bytes (nearly every packet's) is written here, on the
+    // caller's stack; a longer one moves to the heap as the writer grows.
+    static constexpr uint32_t kInlineSize = 256;
+
     NetPacket* packet;
-    std::unique_ptr<BinaryWriter> payload;
+    alignas(8) uint8_t inlinePayload[kInlineSize];
+    BinaryWriter payload;
 };
 
 // The u32 that AddFileName writes for a name: the index of its normalised form.
