@@ -54,49 +54,14 @@ NetPacketOutBuffer& NetPacketOutBuffer::operator=(const NetPacketOutBuffer& othe
 
 NetPacketOutBuffer::~NetPacketOutBuffer() = default;
 
-void NetPacketOutBuffer::Add(const unsigned int* value)
-{
-    payload.WriteUInt32(*value);
-}
-
-void NetPacketOutBuffer::Add(const int* value)
-{
-    payload.WriteInt32(*value);
-}
-
-void NetPacketOutBuffer::Add(const float* value)
-{
-    payload.WriteFloat(*value);
-}
-
 void NetPacketOutBuffer::Add(const in_addr* value)
 {
     payload.WriteBytes(&value->s_addr, 4);
 }
 
-void NetPacketOutBuffer::Add(const bool* value)
-{
-    payload.WriteUInt8(*value ? 1 : 0);
-}
-
-void NetPacketOutBuffer::Add(const char* value)
-{
-    payload.WriteUInt8(static_cast<uint8_t>(*value));
-}
-
 void NetPacketOutBuffer::Add(const Vec3* value)
 {
     payload.WriteVec3(*value);
-}
-
-void NetPacketOutBuffer::Add16Bit(const unsigned int* value)
-{
-    payload.WriteUInt16(static_cast<uint16_t>(*value));
-}
-
-void NetPacketOutBuffer::Add16Bit(const int* value)
-{
-    payload.WriteInt16(static_cast<int16_t>(*value));
 }
 
 void NetPacketOutBuffer::Add(const std::u16string& value)
