@@ -3,8 +3,10 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,13 @@ public:
     NetPacket(const NetPacket&) = delete;
     NetPacket& operator=(const NetPacket&) = delete;
 
+    // Packets made for received bytes live for one relay or one handling each; their blocks
+    // come from free lists of this thread, one per object size, so that a packet costs no
+    // trip through the heap once its size has been seen (see NetPacketBlocks).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     // Builds the out buffer (header and payload) and returns its size; the base builds
     // nothing and returns 0.
     virtual unsigned PrepareOutBuffer();
@@ -91,8 +100,10 @@ public:
     int GetSenderHostID() const { return header.senderHostId; }
     PACKET_CLASS GetPacketClass() const { return packetClass; }
 
-    // Replaces the out buffer by `size` new bytes (zeroed) and returns them.
+    // Replaces the out buffer by `size` new bytes (zeroed) and returns them. Small packets
+    // (most of them) keep their bytes inside the packet; larger ones on the heap.
     char* CreateOutBuffer(unsigned size);
+    static constexpr unsigned kInlineOutBufferSize = 128;
 
     // The bytes a received packet was read from, kept for checking its authentication code.
     void SetReceiveBuffer(const uint8_t* bytes, unsigned size) { receiveBuffer.assign(bytes, bytes + size); }
@@ -103,9 +114,15 @@ protected:
     void SetPacketClass(PACKET_CLASS newClass) { packetClass = newClass; }
 
 private:
+    friend class NetPacketOutBuffer;
+    // CreateOutBuffer without the zeroing, for a writer that fills every byte at once.
+    char* ReserveOutBuffer(unsigned size);
+
     NetPacketHeader header;
-    std::unique_ptr<char[]> outBuffer;
+    char* outBuffer = nullptr;
+    std::unique_ptr<char[]> heapOutBuffer;
     unsigned outBufferSize = 0;
+    alignas(8) char inlineOutBuffer[kInlineOutBufferSize];
     std::vector<uint8_t> receiveBuffer;
     PACKET_CLASS packetClass = PACKET_CLASS_DATA;
 };

@@ -59,50 +59,14 @@ NetPacketInBuffer& NetPacketInBuffer::operator=(const NetPacketInBuffer& other)
 
 NetPacketInBuffer::~NetPacketInBuffer() = default;
 
-void NetPacketInBuffer::Remove(unsigned int* value)
-{
-    *value = reader.ReadUInt32();
-}
-
-void NetPacketInBuffer::Remove(int* value)
-{
-    *value = reader.ReadInt32();
-}
-
-void NetPacketInBuffer::Remove(float* value)
-{
-    *value = reader.ReadFloat();
-}
-
 void NetPacketInBuffer::Remove(in_addr* value)
 {
     reader.ReadBytes(&value->s_addr, 4);
 }
 
-void NetPacketInBuffer::Remove(bool* value)
-{
-    *value = reader.ReadUInt8() != 0;
-}
-
-void NetPacketInBuffer::Remove(char* value)
-{
-    *value = static_cast<char>(reader.ReadUInt8());
-}
-
 void NetPacketInBuffer::Remove(Vec3* value)
 {
     *value = reader.ReadVec3();
-}
-
-void NetPacketInBuffer::Remove16Bit(unsigned int* value)
-{
-    const uint16_t bits = reader.ReadUInt16();
-    *value = bits == 0xFFFF ? 0xFFFFFFFFu : bits;
-}
-
-void NetPacketInBuffer::Remove16Bit(int* value)
-{
-    *value = reader.ReadInt16();
 }
 
 void NetPacketInBuffer::RemoveRaw(std::string& value)

@@ -33,18 +33,23 @@ public:
     NetPacketInBuffer& operator=(const NetPacketInBuffer& other);
     ~NetPacketInBuffer();
 
-    void Remove(unsigned int* value);
-    void Remove(int* value);
-    void Remove(float* value);
+    // The fixed-width forms are inline: a packet reads a dozen of them.
+    void Remove(unsigned int* value) { *value = reader.ReadUInt32(); }
+    void Remove(int* value) { *value = reader.ReadInt32(); }
+    void Remove(float* value) { *value = reader.ReadFloat(); }
     void Remove(in_addr* value);
     // True for any byte but 0.
-    void Remove(bool* value);
-    void Remove(char* value);
+    void Remove(bool* value) { *value = reader.ReadUInt8() != 0; }
+    void Remove(char* value) { *value = static_cast<char>(reader.ReadUInt8()); }
     void Remove(Vec3* value);
     // Two bytes: 0xFFFF gives 0xFFFFFFFF, anything else is zero-extended.
-    void Remove16Bit(unsigned int* value);
+    void Remove16Bit(unsigned int* value)
+    {
+        const uint16_t bits = reader.ReadUInt16();
+        *value = bits == 0xFFFF ? 0xFFFFFFFFu : bits;
+    }
     // Two bytes, sign-extended.
-    void Remove16Bit(int* value);
+    void Remove16Bit(int* value) { *value = reader.ReadInt16(); }
     // Clears the text, then reads a u32 byte count and the bytes.
     void RemoveRaw(std::string& value);
     // Clears the text, then reads a u32 count of 16-bit units and the units.

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketHeaderWire.h"
 #include "Engine/Net/Packets/NetPositionForm.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
@@ -16,15 +18,6 @@
 namespace GAME {
 
 namespace {
-
-constexpr uint32_t kInitialPayloadCapacity = 256;
-
-std::unique_ptr<BinaryWriter> CopyWriter(const BinaryWriter& source)
-{
-    auto copy = std::make_unique<BinaryWriter>(std::max(source.GetSize(), kInitialPayloadCapacity));
-    copy->WriteBytes(source.GetBuffer(), source.GetSize());
-    return copy;
-}
 
 bool IsByteRotation(const WorldCoords& coords)
 {
@@ -37,14 +30,12 @@ bool IsByteRotation(const WorldCoords& coords)
 
 } // namespace
 
-NetPacketOutBuffer::NetPacketOutBuffer(NetPacket* packet_)
-    : packet(packet_), payload(std::make_unique<BinaryWriter>(kInitialPayloadCapacity))
-{
-}
+NetPacketOutBuffer::NetPacketOutBuffer(NetPacket* packet_) : packet(packet_), payload(inlinePayload, kInlineSize) {}
 
 NetPacketOutBuffer::NetPacketOutBuffer(const NetPacketOutBuffer& other)
-    : packet(other.packet), payload(CopyWriter(*other.payload))
+    : packet(other.packet), payload(inlinePayload, kInlineSize)
 {
+    payload.WriteBytes(other.payload.GetBuffer(), other.payload.GetSize());
 }
 
 NetPacketOutBuffer& NetPacketOutBuffer::operator=(const NetPacketOutBuffer& other)
@@ -52,67 +43,36 @@ NetPacketOutBuffer& NetPacketOutBuffer::operator=(const NetPacketOutBuffer& othe
     if (this != &other)
     {
         packet = other.packet;
-        payload = CopyWriter(*other.payload);
+        // The writer cannot be reassigned; write the other's bytes over ours from the start.
+        std::vector<uint8_t> bytes(other.payload.GetBuffer(), other.payload.GetBuffer() + other.payload.GetSize());
+        payload.~BinaryWriter();
+        new (&payload) BinaryWriter(inlinePayload, kInlineSize);
+        payload.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     return *this;
 }
 
 NetPacketOutBuffer::~NetPacketOutBuffer() = default;
 
-void NetPacketOutBuffer::Add(const unsigned int* value)
-{
-    payload->WriteUInt32(*value);
-}
-
-void NetPacketOutBuffer::Add(const int* value)
-{
-    payload->WriteInt32(*value);
-}
-
-void NetPacketOutBuffer::Add(const float* value)
-{
-    payload->WriteFloat(*value);
-}
-
 void NetPacketOutBuffer::Add(const in_addr* value)
 {
-    payload->WriteBytes(&value->s_addr, 4);
-}
-
-void NetPacketOutBuffer::Add(const bool* value)
-{
-    payload->WriteUInt8(*value ? 1 : 0);
-}
-
-void NetPacketOutBuffer::Add(const char* value)
-{
-    payload->WriteUInt8(static_cast<uint8_t>(*value));
+    payload.WriteBytes(&value->s_addr, 4);
 }
 
 void NetPacketOutBuffer::Add(const Vec3* value)
 {
-    payload->WriteVec3(*value);
-}
-
-void NetPacketOutBuffer::Add16Bit(const unsigned int* value)
-{
-    payload->WriteUInt16(static_cast<uint16_t>(*value));
-}
-
-void NetPacketOutBuffer::Add16Bit(const int* value)
-{
-    payload->WriteInt16(static_cast<int16_t>(*value));
+    payload.WriteVec3(*value);
 }
 
 void NetPacketOutBuffer::Add(const std::u16string& value)
 {
-    payload->WriteWideString(value);
+    payload.WriteWideString(value);
 }
 
 void NetPacketOutBuffer::AddRaw(const std::string& value)
 {
-    payload->WriteUInt32(static_cast<uint32_t>(value.size()));
-    payload->WriteBytes(value.data(), static_cast<uint32_t>(value.size()));
+    payload.WriteUInt32(static_cast<uint32_t>(value.size()));
+    payload.WriteBytes(value.data(), static_cast<uint32_t>(value.size()));
 }
 
 void NetPacketOutBuffer::Add(const std::string& value)
@@ -139,25 +99,25 @@ uint16_t NetPacketOutBuffer::PositionFlags(const WorldVec3& position, Vec3& regi
 
 void NetPacketOutBuffer::AddPosition(uint16_t flags, const Vec3& regionPosition)
 {
-    payload->WriteUInt16(flags);
+    payload.WriteUInt16(flags);
     for (int i = 0; i < 3; ++i)
     {
         const float c = regionPosition[i];
         if (flags & NetPositionForm::kByteForm)
         {
             const int8_t whole = static_cast<int8_t>(static_cast<int>(c));
-            payload->WriteInt8(whole);
-            payload->WriteInt8(NetPositionForm::Fraction(c, whole));
+            payload.WriteInt8(whole);
+            payload.WriteInt8(NetPositionForm::Fraction(c, whole));
         }
         else if (flags & NetPositionForm::kShortForm)
         {
             const int16_t whole = static_cast<int16_t>(static_cast<int>(c));
-            payload->WriteInt16(whole);
-            payload->WriteInt8(NetPositionForm::Fraction(c, whole));
+            payload.WriteInt16(whole);
+            payload.WriteInt8(NetPositionForm::Fraction(c, whole));
         }
         else
         {
-            payload->WriteFloat(c);
+            payload.WriteFloat(c);
         }
     }
 }
@@ -182,24 +142,24 @@ void NetPacketOutBuffer::Add(const WorldCoords* value)
         for (int i = 0; i < 3; ++i)
         {
             if (byteRotation)
-                payload->WriteInt8(static_cast<int8_t>((*axis)[i] * 127.0f));
+                payload.WriteInt8(static_cast<int8_t>((*axis)[i] * 127.0f));
             else
-                payload->WriteFloat((*axis)[i]);
+                payload.WriteFloat((*axis)[i]);
         }
     }
 }
 
 void NetPacketOutBuffer::Add(const std::vector<uint8_t>* bytes)
 {
-    payload->WriteUInt32(static_cast<uint32_t>(bytes->size()));
-    payload->WriteBytes(bytes->data(), static_cast<uint32_t>(bytes->size()));
+    payload.WriteUInt32(static_cast<uint32_t>(bytes->size()));
+    payload.WriteBytes(bytes->data(), static_cast<uint32_t>(bytes->size()));
 }
 
 void NetPacketOutBuffer::Add(const std::vector<uint32_t>* values)
 {
-    payload->WriteUInt32(static_cast<uint32_t>(values->size()));
+    payload.WriteUInt32(static_cast<uint32_t>(values->size()));
     for (uint32_t value : *values)
-        payload->WriteUInt32(value);
+        payload.WriteUInt32(value);
 }
 
 void NetPacketOutBuffer::Add(const SmartObjectId* reference)
@@ -223,13 +183,13 @@ void NetPacketOutBuffer::AddFileName(const std::string& name)
 
 unsigned NetPacketOutBuffer::Done()
 {
-    const unsigned total = NetPacketHeader::Size() + payload->GetSize();
+    const unsigned total = NetPacketHeader::Size() + payload.GetSize();
     NetPacketHeader& header = packet->GetHeader();
     header.size = total;
-    char* out = packet->CreateOutBuffer(total);
-    std::memcpy(out, header.Serialize(), NetPacketHeader::Size());
-    if (payload->GetSize() > 0)
-        std::memcpy(out + NetPacketHeader::Size(), payload->GetBuffer(), payload->GetSize());
+    char* out = packet->ReserveOutBuffer(total);
+    WriteNetPacketHeader(header, reinterpret_cast<uint8_t*>(out));
+    if (payload.GetSize() > 0)
+        std::memcpy(out + NetPacketHeader::Size(), payload.GetBuffer(), payload.GetSize());
     return total;
 }
 

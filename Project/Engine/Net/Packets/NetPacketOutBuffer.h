@@ -34,22 +34,22 @@ public:
     NetPacketOutBuffer& operator=(const NetPacketOutBuffer& other);
     ~NetPacketOutBuffer();
 
-    // Four bytes.
-    void Add(const unsigned int* value);
-    void Add(const int* value);
-    void Add(const float* value);
+    // Four bytes. The fixed-width forms are inline: a packet writes a dozen of them.
+    void Add(const unsigned int* value) { payload.WriteUInt32(*value); }
+    void Add(const int* value) { payload.WriteInt32(*value); }
+    void Add(const float* value) { payload.WriteFloat(*value); }
     // The address's four bytes as they stand in memory (network order).
     void Add(const in_addr* value);
     // One byte, 1 or 0.
-    void Add(const bool* value);
+    void Add(const bool* value) { payload.WriteUInt8(*value ? 1 : 0); }
     // One byte: the character itself, not a text.
-    void Add(const char* value);
+    void Add(const char* value) { payload.WriteUInt8(static_cast<uint8_t>(*value)); }
     // Three floats.
     void Add(const Vec3* value);
     // The low 16 bits (the reader widens 0xFFFF back to 0xFFFFFFFF for unsigned values, and
     // sign-extends signed ones).
-    void Add16Bit(const unsigned int* value);
-    void Add16Bit(const int* value);
+    void Add16Bit(const unsigned int* value) { payload.WriteUInt16(static_cast<uint16_t>(*value)); }
+    void Add16Bit(const int* value) { payload.WriteInt16(static_cast<int16_t>(*value)); }
     // A u32 count of 16-bit units, then the units.
     void Add(const std::u16string& value);
     // A u32 byte count, then the bytes, no terminator.
@@ -77,16 +77,21 @@ public:
     unsigned Done();
 
     NetPacket* GetPacket() const { return packet; }
-    const uint8_t* GetPayload() const { return payload->GetBuffer(); }
-    uint32_t GetPayloadSize() const { return payload->GetSize(); }
+    const uint8_t* GetPayload() const { return payload.GetBuffer(); }
+    uint32_t GetPayloadSize() const { return payload.GetSize(); }
 
 private:
     // The flags word of a position, without the rotation flag.
     static uint16_t PositionFlags(const WorldVec3& position, Vec3& regionPosition);
     void AddPosition(uint16_t flags, const Vec3& regionPosition);
 
+    // A payload of up to kInlineSize bytes (nearly every packet's) is written here, on the
+    // caller's stack; a longer one moves to the heap as the writer grows.
+    static constexpr uint32_t kInlineSize = 256;
+
     NetPacket* packet;
-    std::unique_ptr<BinaryWriter> payload;
+    alignas(8) uint8_t inlinePayload[kInlineSize];
+    BinaryWriter payload;
 };
 
 // The u32 that AddFileName writes for a name: the index of its normalised form.

@@ -13,24 +13,28 @@ ObjectInteractionPacket::~ObjectInteractionPacket() = default;
 
 void ObjectInteractionPacket::RegisterId(SmartObjectId* reference)
 {
-    registeredIds.push_back(reference);
+    if (idCount < kInlineIds)
+        inlineIds[idCount] = reference;
+    else
+        moreIds.push_back(reference);
+    ++idCount;
 }
 
 void ObjectInteractionPacket::ResetRegisteredIds()
 {
-    for (SmartObjectId* reference : registeredIds)
-        reference->Reset();
+    for (unsigned i = 0; i < RegisteredCount(); ++i)
+        RegisteredAt(i)->Reset();
 }
 
 void ObjectInteractionPacket::FinishObjectProcessing()
 {
-    for (SmartObjectId* reference : registeredIds)
-        reference->FinishReplication();
+    for (unsigned i = 0; i < RegisteredCount(); ++i)
+        RegisteredAt(i)->FinishReplication();
 }
 
 bool ObjectInteractionPacket::CheckObjects(int host)
 {
-    if (registeredIds.empty())
+    if (RegisteredCount() == 0)
         return true;
 
     ObjectManager* manager = Singleton<ObjectManager>::Get();
@@ -41,8 +45,9 @@ bool ObjectInteractionPacket::CheckObjects(int host)
     // Entered in the host's list only after the walk: every reference to a new entity in
     // this packet carries its spawn data, not only the first.
     std::vector<Object*> pending;
-    for (SmartObjectId* reference : registeredIds)
+    for (unsigned i = 0; i < RegisteredCount(); ++i)
     {
+        SmartObjectId* reference = RegisteredAt(i);
         if (reference->IsNullAllowed() && reference->GetId() == 0)
             continue;
         Object* object = manager->GetObject(reference->GetId());

@@ -30,13 +30,23 @@ public:
     bool CheckObjects(int host) override;
 
 protected:
-    const std::vector<SmartObjectId*>& GetRegisteredIds() const { return registeredIds; }
     // For a packet that came short: every reference forgets what it read, so that finishing
     // the packet creates nothing.
     void ResetRegisteredIds();
 
 private:
-    std::vector<SmartObjectId*> registeredIds;
+    // The references in registration order: the first kInlineIds inside the packet (enough
+    // for nearly every packet), the rest in `moreIds`.
+    static constexpr unsigned kInlineIds = 8;
+    unsigned RegisteredCount() const { return idCount; }
+    SmartObjectId* RegisteredAt(unsigned index) const
+    {
+        return index < kInlineIds ? inlineIds[index] : moreIds[index - kInlineIds];
+    }
+
+    SmartObjectId* inlineIds[kInlineIds];
+    unsigned idCount = 0;
+    std::vector<SmartObjectId*> moreIds;
 };
 
 } // namespace GAME

@@ -27,7 +27,8 @@ SmartObjectId::SmartObjectId(ObjectInteractionPacket* parent_) : parent(parent_)
 
 SmartObjectId::~SmartObjectId()
 {
-    DiscardPendingEntity();
+    if (pendingEntity != nullptr)
+        DiscardPendingEntity();
 }
 
 void SmartObjectId::DiscardPendingEntity()
@@ -46,10 +47,17 @@ void SmartObjectId::Reset()
 void SmartObjectId::Write(NetPacketOutBuffer& buffer) const
 {
     buffer.Add(&id);
+    if (!shouldReplicate)
+    {
+        // Most references travel bare; only a marked one looks its object up.
+        const bool spawn = false;
+        buffer.Add(&spawn);
+        return;
+    }
 
     ObjectManager* manager = Singleton<ObjectManager>::Get();
     ObjectManagerHooks& hooks = manager->GetHooks();
-    Object* object = shouldReplicate ? manager->GetObject(id) : nullptr;
+    Object* object = manager->GetObject(id);
     const bool spawn = object != nullptr && hooks.IsActor(object);
     buffer.Add(&spawn);
     if (!spawn)
@@ -69,7 +77,8 @@ void SmartObjectId::Write(NetPacketOutBuffer& buffer) const
 
 void SmartObjectId::Read(NetPacketInBuffer& buffer)
 {
-    DiscardPendingEntity();
+    if (pendingEntity != nullptr)
+        DiscardPendingEntity();
     buffer.Remove(&id);
     bool spawn = false;
     buffer.Remove(&spawn);

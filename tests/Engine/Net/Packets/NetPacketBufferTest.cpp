@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstdint>
@@ -127,6 +128,37 @@ TEST_F(NetPacketBufferTest, NewPacketHasNoOutBufferAndEmptyPayloadIsSixteenBytes
     NetPacketOutBuffer out(&packet);
     EXPECT_EQ(out.Done(), 16u);
     EXPECT_EQ(packet.GetHeader().size, 16u);
+}
+
+TEST_F(NetPacketBufferTest, PayloadsOfAnyLengthComeOutWhole)
+{
+    // Lengths on both sides of where a writer or a packet might keep its bytes in place, in
+    // the order small, large, small on one packet: each Done replaces the bytes before it.
+    for (const uint32_t length : {0u, 1u, 111u, 112u, 113u, 255u, 256u, 257u, 3000u, 40u, 112u, 113u, 5u})
+    {
+        SCOPED_TRACE(length);
+        NetPacketOutBuffer out(&packet);
+        std::vector<uint8_t> payload(length);
+        for (uint32_t i = 0; i < length; ++i)
+        {
+            payload[i] = static_cast<uint8_t>(i * 7 + length);
+            const char byte = static_cast<char>(payload[i]);
+            out.Add(&byte);
+        }
+        // A copy of the writer, made on the way, writes the same bytes.
+        NetPacketOutBuffer copy(out);
+        NetPacketOutBuffer assigned(&packet);
+        assigned = copy;
+        ASSERT_EQ(Payload(copy), payload);
+        ASSERT_EQ(Payload(assigned), payload);
+
+        const std::vector<uint8_t> bytes = Finish(assigned);
+        ASSERT_EQ(bytes.size(), 16u + length);
+        EXPECT_EQ(packet.GetOutBufferSize(), 16u + length);
+        EXPECT_EQ(bytes[0] | (bytes[1] << 8), static_cast<int>((16u + length) & 0xFFFF));
+        EXPECT_EQ(bytes[2], 18);
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), bytes.begin() + 16));
+    }
 }
 
 TEST_F(NetPacketBufferTest, ScalarFormsRoundTrip)

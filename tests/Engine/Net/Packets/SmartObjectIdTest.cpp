@@ -538,6 +538,37 @@ TEST_F(SmartObjectIdTest, CheckObjectsMarksEntitiesTheHostLacksAndListsThemForIt
     EXPECT_TRUE(plainPacket.CheckObjects(4));
 }
 
+TEST_F(SmartObjectIdTest, CheckObjectsReachesEveryReferenceOfALongList)
+{
+    // Only the last of many references names an entity the host knows: the packet must
+    // still go, and every earlier new entity must travel with its spawn data.
+    Object* known = manager->CreateObjectFromFile("Records/Entity.dbr", 0x71);
+    ASSERT_NE(known, nullptr);
+    hooks.entityList->CreateNewClient(4);
+    hooks.entityList->AddEntity(4, hooks.AsEntity(known), 250);
+    std::vector<Object*> fresh;
+    for (uint32_t i = 0; i < 12; ++i)
+        fresh.push_back(MakeActor(0x80 + i));
+
+    // Seven to thirteen references: some packets keep a few inside, the rest beside.
+    for (const size_t count : {size_t(6), size_t(7), size_t(8), size_t(12)})
+    {
+        SCOPED_TRACE(count);
+        RefPacket packet;
+        packet.actor = fresh[0]->GetObjectId();
+        packet.target = fresh[1]->GetObjectId();
+        for (size_t i = 2; i < count; ++i)
+            packet.list.AddId(fresh[i]->GetObjectId());
+        packet.list.AddId(known->GetObjectId());
+        EXPECT_TRUE(packet.CheckObjects(4));
+        for (unsigned i = 0; i + 1 < packet.list.Size(); ++i)
+            EXPECT_TRUE(packet.list[i]->ShouldReplicate()) << i;
+        EXPECT_FALSE(packet.list[packet.list.Size() - 1]->ShouldReplicate());
+        for (Object* object : fresh)
+            hooks.entityList->RemoveEntity(4, hooks.AsEntity(object));
+    }
+}
+
 TEST_F(SmartObjectIdTest, SpawnPacketAlwaysCarriesItsActorAndGoesToEveryHost)
 {
     const uint32_t id = 0x20000009;
