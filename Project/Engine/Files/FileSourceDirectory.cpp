@@ -18,6 +18,31 @@ namespace GAME {
 // ---------------------------------------------------------------------------
 // PathCaseResolver
 
+namespace {
+
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+// How long after a folder's change time another change may still carry the
+// same time. Whole-second stamps may come from a disk that keeps two-second
+// ones; finer stamps come from the kernel's coarse clock (or a disk keeping
+// ten-millisecond ones), so a few of its ticks are enough. A fine stamp that
+// happens to fall on a whole second is taken for a coarse one: only slower.
+int64_t StampResolution(long stampNanoseconds)
+{
+    if (stampNanoseconds == 0)
+        return 2 * kNanosecondsPerSecond;
+    static const int64_t fine = [] {
+        timespec tick{};
+        int64_t coarse = 0;
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+            coarse = static_cast<int64_t>(tick.tv_sec) * kNanosecondsPerSecond + tick.tv_nsec;
+        return std::max<int64_t>(3 * coarse, 20000000);
+    }();
+    return fine;
+}
+
+} // namespace
+
 std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative)
 {
     const std::string wanted = ToSystemPath(relative);
@@ -114,7 +139,9 @@ PathCaseResolver::Match PathCaseResolver::FindInFolder(const std::string& folder
         listing.changeNanoseconds = info.st_mtim.tv_nsec;
         // Only a listing taken well after the folder's last change can be
         // trusted: a change within the same timestamp tick would not show.
-        listing.trusted = now.tv_sec - info.st_mtim.tv_sec >= 2;
+        const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * kNanosecondsPerSecond
+                            + (static_cast<int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
+        listing.trusted = age >= StampResolution(info.st_mtim.tv_nsec);
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
             // A folder that may be passed through but not listed.
