@@ -62,8 +62,13 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
     }
     if (components.empty())
         return direct;
+    // A first component no spelling of which is there (the common miss, a
+    // file that lives in another source) ends here, with one listing check.
+    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
+    if (first.spellings.empty() && !first.exact)
+        return direct;
     std::string found;
-    if (Search(base, components, 0, found))
+    if (Search(base, components, 0, found, &first))
         return found;
 
     // Found nowhere: follow the existing folders, keep the rest as given.
@@ -86,7 +91,7 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
 }
 
 bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::string>& components,
-                              size_t next, std::string& found)
+                              size_t next, std::string& found, const Match* known)
 {
     const std::string& component = components[next];
     const bool last = next + 1 == components.size();
@@ -98,7 +103,8 @@ bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::
         }
         return Search(path + '/', components, next + 1, found);
     };
-    const Match match = FindInFolder(folder.empty() ? std::string(".") : folder, component);
+    const Match match =
+        known != nullptr ? *known : FindInFolder(folder.empty() ? std::string(".") : folder, component);
     if (match.exact && tryPath(component))
         return true;
     for (const std::string& spelling : match.spellings) {

@@ -58,8 +58,9 @@ private:
         bool exact = false;
     };
 
+    // known: the folder's match for components[next], when already looked up.
     bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
-                std::string& found);
+                std::string& found, const Match* known = nullptr);
     // The folder's entries that equal the name ignoring case, from the
     // folder's cached listing (one stat of the folder to trust it).
     Match FindInFolder(const std::string& folder, const std::string& name);
