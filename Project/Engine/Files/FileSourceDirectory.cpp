@@ -18,6 +18,31 @@ namespace GAME {
 // ---------------------------------------------------------------------------
 // PathCaseResolver
 
+namespace {
+
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+// How long after a folder's change time another change may still carry the
+// same time. Whole-second stamps may come from a disk that keeps two-second
+// ones; finer stamps come from the kernel's coarse clock (or a disk keeping
+// ten-millisecond ones), so a few of its ticks are enough. A fine stamp that
+// happens to fall on a whole second is taken for a coarse one: only slower.
+int64_t StampResolution(long stampNanoseconds)
+{
+    if (stampNanoseconds == 0)
+        return 2 * kNanosecondsPerSecond;
+    static const int64_t fine = [] {
+        timespec tick{};
+        int64_t coarse = 0;
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+            coarse = static_cast<int64_t>(tick.tv_sec) * kNanosecondsPerSecond + tick.tv_nsec;
+        return std::max<int64_t>(3 * coarse, 20000000);
+    }();
+    return fine;
+}
+
+} // namespace
+
 std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative)
 {
     const std::string wanted = ToSystemPath(relative);
@@ -37,8 +62,13 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
     }
     if (components.empty())
         return direct;
+    // A first component no spelling of which is there (the common miss, a
+    // file that lives in another source) ends here, with one listing check.
+    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
+    if (first.spellings.empty() && !first.exact)
+        return direct;
     std::string found;
-    if (Search(base, components, 0, found))
+    if (Search(base, components, 0, found, &first))
         return found;
 
     // Found nowhere: follow the existing folders, keep the rest as given.
@@ -61,7 +91,7 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
 }
 
 bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::string>& components,
-                              size_t next, std::string& found)
+                              size_t next, std::string& found, const Match* known)
 {
     const std::string& component = components[next];
     const bool last = next + 1 == components.size();
@@ -73,7 +103,8 @@ bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::
         }
         return Search(path + '/', components, next + 1, found);
     };
-    const Match match = FindInFolder(folder.empty() ? std::string(".") : folder, component);
+    const Match match =
+        known != nullptr ? *known : FindInFolder(folder.empty() ? std::string(".") : folder, component);
     if (match.exact && tryPath(component))
         return true;
     for (const std::string& spelling : match.spellings) {
@@ -114,7 +145,9 @@ PathCaseResolver::Match PathCaseResolver::FindInFolder(const std::string& folder
         listing.changeNanoseconds = info.st_mtim.tv_nsec;
         // Only a listing taken well after the folder's last change can be
         // trusted: a change within the same timestamp tick would not show.
-        listing.trusted = now.tv_sec - info.st_mtim.tv_sec >= 2;
+        const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * kNanosecondsPerSecond
+                            + (static_cast<int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
+        listing.trusted = age >= StampResolution(info.st_mtim.tv_nsec);
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
             // A folder that may be passed through but not listed.

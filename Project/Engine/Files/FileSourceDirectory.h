@@ -21,9 +21,10 @@ namespace GAME {
 // asked in: each component that does not exist as written is matched against
 // its folder's listing ignoring ASCII case. Listings are cached per folder and
 // reused only while the folder's identity and change time are unchanged and
-// that change time was at least two seconds older than the listing, so a
-// folder changed within the file system's timestamp resolution is listed
-// again rather than served stale. Thread-safe.
+// that change time was older than the listing by more than the timestamp
+// resolution (two seconds for whole-second stamps, a few clock ticks for
+// finer ones), so a folder changed within one timestamp tick is listed again
+// rather than served stale. Thread-safe.
 class PathCaseResolver
 {
 public:
@@ -57,8 +58,9 @@ private:
         bool exact = false;
     };
 
+    // known: the folder's match for components[next], when already looked up.
     bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
-                std::string& found);
+                std::string& found, const Match* known = nullptr);
     // The folder's entries that equal the name ignoring case, from the
     // folder's cached listing (one stat of the folder to trust it).
     Match FindInFolder(const std::string& folder, const std::string& name);

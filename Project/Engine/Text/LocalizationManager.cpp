@@ -208,18 +208,17 @@ void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*
     if (equals == std::u16string::npos)
         return; // logged: a line without '='
 
-    std::string tag = Utf16ToCodePage1252(std::u16string_view(line).substr(0, equals));
-    if (map.find(tag) != map.end())
+    const auto [entry, added] = map.try_emplace(Utf16ToCodePage1252(std::u16string_view(line).substr(0, equals)));
+    if (!added)
         return; // logged: a duplicate tag; the first text stays
 
-    std::u16string text;
+    std::u16string& text = entry->second;
     text.reserve(line.size() - equals - 1);
     for (size_t i = equals + 1; i < line.size(); ++i)
     {
         if (line[i] != u'{' && line[i] != u'}')
             text.push_back(line[i]);
     }
-    map.emplace(std::move(tag), std::move(text));
 }
 
 void LocalizationManager::AddTagToMap(const char* line, const char* /*file*/, bool mod)
@@ -232,10 +231,10 @@ void LocalizationManager::AddTagToMap(const char* line, const char* /*file*/, bo
     if (equals == nullptr)
         return; // logged: a line without '='
 
-    std::string tag(line, static_cast<size_t>(equals - line));
-    if (map.find(tag) != map.end())
-        return; // logged: a duplicate tag; the first text stays
-    map.emplace(std::move(tag), CodePage1252ToUtf16(equals + 1));
+    const auto [entry, added] = map.try_emplace(std::string(line, static_cast<size_t>(equals - line)));
+    if (added)
+        entry->second = CodePage1252ToUtf16(equals + 1);
+    // else logged: a duplicate tag; the first text stays
 }
 
 std::u16string LocalizationManager::GetText(const char* tag)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Text/LocalizeArgument.h"
@@ -152,7 +153,8 @@ protected:
     void ClearTagMap();
 
 private:
-    using TagMap = std::map<std::string, std::u16string>;
+    // Only looked up, never walked: no order is needed.
+    using TagMap = std::unordered_map<std::string, std::u16string>;
 
     void ReadTableFile(const std::string& path, bool mod);
     bool CanOpenFile(const std::string& path);

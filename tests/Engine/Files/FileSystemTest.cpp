@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -739,6 +741,48 @@ TEST_F(FileSystemTest, CaseMatchingFollowsChangesOnDisk)
     ASSERT_NE(file, nullptr);
     files.CloseFile(file);
     EXPECT_TRUE(fs::exists(root / "Data/made.txt"));
+}
+
+TEST_F(FileSystemTest, FilesMadeAfterAListingAreFound)
+{
+    // A change within the folder's timestamp tick leaves its change time as it
+    // was, so the listing taken before it must not be kept. Putting the stamp
+    // back after the change makes such a change; the stamps lie where no
+    // pause of the test can make the listing old enough to keep.
+    timespec now{};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+    struct Case
+    {
+        const char* folder;
+        std::optional<timespec> stamp;
+    };
+    const Case cases[] = {
+        {"Fresh", std::nullopt},
+        {"Fine", timespec{now.tv_sec + 30, 123456789}},
+        {"Whole", timespec{now.tv_sec, 0}},
+        {"Fine/Nested", timespec{now.tv_sec + 30, 987654321}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder);
+        const std::string folder = test.folder;
+        fs::create_directories(root / folder);
+        auto stampFolder = [&] {
+            if (test.stamp) {
+                const timespec times[2] = {*test.stamp, *test.stamp};
+                ASSERT_EQ(::utimensat(AT_FDCWD, Path(folder).c_str(), times, 0), 0);
+            }
+        };
+        stampFolder();
+        FileSystem files;
+        ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, false, false));
+        std::string asked = folder + "/made.txt";
+        for (char& c : asked)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(Read(files, asked.c_str()), std::nullopt);
+        WriteFile(folder + "/Made.TXT", "made");
+        stampFolder();
+        EXPECT_EQ(Read(files, asked.c_str()), "made");
+    }
 }
 
 } // namespace
