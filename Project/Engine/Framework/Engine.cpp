@@ -426,7 +426,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld, const WorldVec3*
 
     // Receive, dispatch and send.
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->Update(elapsed);
+        activeConnectionManager.load()->Update(elapsed);
 
     if (networkFrustumStats)
     {
@@ -733,7 +733,8 @@ bool Engine::IsNetworkServer() const
 
 NetworkEntityList* Engine::GetNetworkEntityList() const
 {
-    return activeConnectionManager != nullptr ? activeConnectionManager->GetNetworkEntityList() : nullptr;
+    ConnectionManager* manager = activeConnectionManager;
+    return manager != nullptr ? manager->GetNetworkEntityList() : nullptr;
 }
 
 void Engine::ReplaceConnectionManagers(ConnectionManager* client, ConnectionManager* server)
