@@ -150,6 +150,15 @@ Level* Region::GetLevel(bool keepUnused)
     return level.load();
 }
 
+Level* Region::GetLevelWithoutWaiting(bool keepUnused)
+{
+    if (levelLoadPending)
+        return nullptr;
+    if (!keepUnused)
+        framesNotUsed = 0;
+    return level.load();
+}
+
 Level* Region::GuaranteedGetLevel(bool withRenderData)
 {
     LoadLevel(withRenderData);
