@@ -327,9 +327,7 @@ void PhysicsEngine::Step(float size, int stepIterations)
         Region* region = entity->GetRegion();
         if (region != nullptr && region->IsLevelLoaded())
         {
-            // Under the physics lock, which a level's update takes under the
-            // region lock: the level is read without it.
-            if (Level* level = region->GetLevelWithoutWaiting(false))
+            if (Level* level = region->GetLevel(false))
                 level->MoveEntity(entity);
         }
         if (gEngine != nullptr && entity->GetLastFrameUpdated() + 1 < gEngine->GetFrameCount())

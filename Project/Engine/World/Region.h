@@ -104,15 +104,11 @@ public:
     // ---- Level access ------------------------------------------------------------------
 
     // Null while a level load is pending; else the level (possibly null), the
-    // unused-frame count reset unless `keepUnused`. Never loads.
+    // unused-frame count reset unless `keepUnused`. Never loads, never waits
+    // for the region lock.
     Level* GetLevel(bool keepUnused);
     // Loads the level on the calling thread when needed, then as GetLevel(false).
     Level* GuaranteedGetLevel(bool withRenderData);
-    // As GetLevel, without waiting for the loading thread to finish adding
-    // render data: for callers that hold a lock (path finder, physics) that
-    // the loading thread takes under the region lock. Main thread, or a
-    // thread whose level cannot be deleted meanwhile.
-    Level* GetLevelWithoutWaiting(bool keepUnused);
     // The level pointer without locking: main thread only, no load pending.
     Level* GetLevelPtr() const { return level.load(); }
     // A level exists, no load of it is pending and its post-load ran (a

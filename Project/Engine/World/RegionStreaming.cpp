@@ -228,6 +228,11 @@ void Region::WalkPortals(Region* root, const WorldFrustum* frustums, const Frust
 
 bool Region::LoadLevel(bool withRenderData)
 {
+    // Loaded already: answered without the region lock, which callers under
+    // other locks (the physics step placing an entity) must not wait for.
+    if (const Level* loaded = level.load(); loaded != nullptr && !levelLoadPending && !renderDataLoadPending &&
+                                             (!withRenderData || loaded->HasLoadedRenderData()))
+        return true;
     {
         // Held across the check and the load, so that the loading thread
         // cannot load the region in between (it would find the work done and

@@ -365,10 +365,6 @@ void World::GetEntitiesInCone(std::vector<Entity*>& out, const WorldVec3& apex, 
 // ---------------------------------------------------------------------------------------------
 // Collisions
 
-// The collision queries run inside the physics step, under the physics lock,
-// which a level's update takes under the region lock: they read each level
-// without the region lock, and a render-data load in progress is no reason to
-// wait, collisions not being part of it.
 int World::FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& reference,
                           EntityListType listType, PhysicsSurface skipped)
 {
@@ -388,7 +384,7 @@ int World::FindCollisions(Entity* entity, CollisionContact* contacts, int maximu
         regionBox.centre = regionBox.centre - region->GetRelativePosition(reference);
         if (!regionBox.Intersects(bounds))
             continue;
-        Level* level = region->GetLevelWithoutWaiting(false);
+        Level* level = region->GetLevel(false);
         if (level == nullptr)
             continue;
         found += level->FindCollisions(entity, contacts + found, maximum - found, reference, listType, skipped);
@@ -411,7 +407,7 @@ int World::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
         const Vec3 origin = region->GetRelativePosition(reference);
         if (!region->GetBoundingBox().Intersects(ABBox(bounds.centre + origin, bounds.halfExtents)))
             continue;
-        Level* level = region->GetLevelWithoutWaiting(false);
+        Level* level = region->GetLevel(false);
         if (level == nullptr)
             continue;
         OBBox moved = box;
@@ -434,7 +430,7 @@ void World::FindCollisions(Entity* entity, std::vector<CollisionBox>& boxes, con
         const Vec3 origin = region->GetRelativePosition(reference);
         if (!region->GetBoundingBox().Intersects(ABBox(all.centre + origin, all.halfExtents)))
             continue;
-        Level* level = region->GetLevelWithoutWaiting(false);
+        Level* level = region->GetLevel(false);
         if (level == nullptr)
             continue;
         // Each box asks the level on its own; the level's contacts come back
