@@ -108,11 +108,13 @@ QuestRepository::~QuestRepository()
 
 void QuestRepository::Reset()
 {
+    // Destroyed after the lock is left: a quest's actions unregister their
+    // event handlers, under the event manager's lock, whose deliveries take
+    // this one.
+    std::vector<Quest*> destroyed;
     {
         CriticalSectionLock guard(lock);
-        for (Quest* quest : quests)
-            Quest::Destroy(quest);
-        quests.clear();
+        destroyed.swap(quests);
         firedTriggers.clear();
         firedTriggerIndex.clear();
         activeTriggers.clear();
@@ -144,6 +146,8 @@ void QuestRepository::Reset()
         dialogWindowOpen = false;
         clientDataRequested = false;
     }
+    for (Quest* quest : destroyed)
+        Quest::Destroy(quest);
     GameEvent reset(kQuestRepositoryResetEventId);
     EventManager::Get()->Send(&reset, kQuestRepositoryResetEventId);
 }
