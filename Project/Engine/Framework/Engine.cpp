@@ -426,7 +426,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld, const WorldVec3*
 
     // Receive, dispatch and send.
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->Update(elapsed);
+        activeConnectionManager.load()->Update(elapsed);
 
     if (networkFrustumStats)
     {
@@ -487,25 +487,31 @@ void Engine::UpdateWorld(const WorldFrustum* view, const WorldVec3* player)
 
 void Engine::UpdateForcedEntities()
 {
-    CriticalSectionLock lock(forcedUpdateLock);
     if (IsGameTimePaused())
         return;
     ObjectManager* objects = ObjectManager::Get();
-    for (auto it = forcedUpdateEntities.begin(); it != forcedUpdateEntities.end();)
+    std::vector<unsigned> ids;
     {
-        if (DynamicCast<Entity>(objects->GetObject(*it)) == nullptr)
+        CriticalSectionLock lock(forcedUpdateLock);
+        for (auto it = forcedUpdateEntities.begin(); it != forcedUpdateEntities.end();)
         {
-            Log(LogPriorityError, "Engine::UpdateForcedEntities(): NULL object found in ForcedEntities list! Removing...");
-            it = forcedUpdateEntities.erase(it);
+            if (DynamicCast<Entity>(objects->GetObject(*it)) == nullptr)
+            {
+                Log(LogPriorityError,
+                    "Engine::UpdateForcedEntities(): NULL object found in ForcedEntities list! Removing...");
+                it = forcedUpdateEntities.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
         }
-        else
-        {
-            ++it;
-        }
+        ids = forcedUpdateEntities;
     }
 
-    // Over a copy: an entity's update may register or unregister others.
-    const std::vector<unsigned> ids = forcedUpdateEntities;
+    // Over a copy and outside the list's lock: an entity's update may register
+    // or unregister others, and takes region locks, under which a level's own
+    // update registers entities too.
     const int elapsed = frameTimer.GetElapsedTime();
     for (unsigned id : ids)
     {
@@ -733,7 +739,8 @@ bool Engine::IsNetworkServer() const
 
 NetworkEntityList* Engine::GetNetworkEntityList() const
 {
-    return activeConnectionManager != nullptr ? activeConnectionManager->GetNetworkEntityList() : nullptr;
+    ConnectionManager* manager = activeConnectionManager;
+    return manager != nullptr ? manager->GetNetworkEntityList() : nullptr;
 }
 
 void Engine::ReplaceConnectionManagers(ConnectionManager* client, ConnectionManager* server)

@@ -449,15 +449,17 @@ private:
     // Read by the resource loader's thread when it stamps a loaded resource.
     std::atomic<unsigned> frameCount{0};
     bool logEnabled = true;
-    ConnectionManager* activeConnectionManager = nullptr;
+    // The active side is chosen on the main thread while the level loading
+    // thread may be making object ids from it.
+    std::atomic<ConnectionManager*> activeConnectionManager{nullptr};
     ConnectionManager* clientConnectionManager = nullptr;
     ConnectionManager* serverConnectionManager = nullptr;
     ConnectionManager* stubConnectionManager = nullptr;
-    NetworkShim* activeNetworkShim = nullptr;
+    std::atomic<NetworkShim*> activeNetworkShim{nullptr};
     NetworkShim* clientNetworkShim = nullptr;
     NetworkShim* serverNetworkShim = nullptr;
     NetworkShim* stubNetworkShim = nullptr;
-    bool networkEnabled = false;
+    std::atomic<bool> networkEnabled{false};
     bool networkFrustumStats = false;
     NetworkControllerBase* networkController = nullptr;
     NetworkPacketCreatorBase* packetCreator = nullptr;

@@ -144,27 +144,27 @@ void UpdateClientEntities(Engine& engine, int host)
 void Engine::DumpHostTable()
 {
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->DumpHostTable();
+        activeConnectionManager.load()->DumpHostTable();
 }
 
 void Engine::DumpNetworkStats()
 {
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->DumpStats();
+        activeConnectionManager.load()->DumpStats();
 }
 
 void Engine::SetNetworkLogging(bool enable)
 {
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->SetNetworkLogging(enable);
+        activeConnectionManager.load()->SetNetworkLogging(enable);
 }
 
 void Engine::SetNetworkStats(bool enable)
 {
     if (activeConnectionManager != nullptr)
-        activeConnectionManager->SetNetworkStatisticsGathering(enable);
+        activeConnectionManager.load()->SetNetworkStatisticsGathering(enable);
     if (activeNetworkShim != nullptr)
-        activeNetworkShim->SetNetworkStats(enable);
+        activeNetworkShim.load()->SetNetworkStats(enable);
 }
 
 NetPacket* Engine::CreateNetPacket(PACKET_TYPE type)
@@ -175,7 +175,7 @@ NetPacket* Engine::CreateNetPacket(PACKET_TYPE type)
 void Engine::DumpCharacterStatsToFile(const char* path)
 {
     if (activeNetworkShim != nullptr && path != nullptr)
-        activeNetworkShim->DumpPacketStatsToFile(path);
+        activeNetworkShim.load()->DumpPacketStatsToFile(path);
 }
 
 void Engine::UpdateFrustum(int host, const WorldFrustum& frustum)

@@ -118,6 +118,34 @@ void WaitForFenceMove()
     state.fenceMoved.Reset();
 }
 
+// With the fences paused: waits until no other thread holds a fence, that is
+// until every thread that uses resources has reached its next fence and stays
+// there, or has left. A fence alone protects only the data a thread used
+// before it; a thread between fences may still take up data that nobody had
+// used for a while, so an unload of everything waits for all of them to stop.
+void WaitUntilFenceHoldersStop()
+{
+    FenceState& state = Fences();
+    for (;;)
+    {
+        {
+            CriticalSectionLock guard(state.lock);
+            // Cleared under the lock: every fence change signals under it too,
+            // so none is missed between the look and the wait.
+            state.fenceMoved.Reset();
+            const bool anyFence = std::any_of(state.fences.begin(), state.fences.end(),
+                                              [](const auto& entry) { return entry.second != 0; });
+            if (!anyFence)
+            {
+                RecomputeOldestFence(state);
+                state.fenceMoved.Reset();
+                return;
+            }
+        }
+        state.fenceMoved.Wait();
+    }
+}
+
 } // namespace
 
 BaseResourceManager::BaseResourceManager(ResourceLoader* loader) : loader(loader) { entriesByName.rehash(100); }
@@ -305,7 +333,10 @@ bool BaseResourceManager::ReloadAllResources(bool waitForFences)
     if (loader != nullptr)
         loader->PurgeAllResources();
     if (waitForFences)
+    {
         SetThreadFencesPaused(true);
+        WaitUntilFenceHoldersStop();
+    }
 
     std::vector<std::string> names;
     {

@@ -587,8 +587,12 @@ void GraphicsEngine::SetGeneration(RenderGenerationId id)
     generation = id;
     if (managers != nullptr)
     {
+        // Paused across both reloads, so that no thread starts a mesh with the
+        // shaders of one generation and its own techniques of the other.
+        BaseResourceManager::SetThreadFencesPaused(true);
         managers->shaders.ReloadAllResources(true);
         managers->meshes.ReloadAllResources(true);
+        BaseResourceManager::SetThreadFencesPaused(false);
     }
     // The world's ground picks its techniques by generation too.
     if (gEngine != nullptr && gEngine->GetWorld() != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -305,8 +306,10 @@ private:
     RenderTexture* defaultTexture = nullptr;
     RenderTexture* emptyTexture = nullptr;
 
-    RenderGenerationId generation = RenderGenerationUnknown;
-    int textureReduction = 0;
+    // Written on the main thread, read by the loader thread while it builds
+    // shaders, meshes and textures.
+    std::atomic<RenderGenerationId> generation{RenderGenerationUnknown};
+    std::atomic<int> textureReduction{0};
     int directionalShadowSize = 1024;
     int pointShadowSize = 512;
     // What the shared render targets were last made for: they are remade

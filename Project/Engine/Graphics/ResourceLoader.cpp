@@ -9,6 +9,7 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Files/File.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Graphics/Resource.h"
 
 namespace GAME {
@@ -69,6 +70,11 @@ void ResourceLoader::ThreadBody()
         event.Reset();
         while (!stopThread)
         {
+            // A load reads other resources (a mesh its shaders): the fence,
+            // moved between entries, keeps their data from being unloaded
+            // under it, and holds the thread while a reload has paused the
+            // fences.
+            BaseResourceManager::SetThreadUnloadFence();
             const Attempt attempt = ProcessNextEntry();
             if (attempt == Attempt::Busy)
             {
@@ -83,6 +89,9 @@ void ResourceLoader::ThreadBody()
             if (attempt == Attempt::Empty)
                 break;
         }
+        // Idle, the thread holds no data: its fence would only keep others'
+        // data from going.
+        BaseResourceManager::RemoveThreadFenceCounter();
     }
 }
 

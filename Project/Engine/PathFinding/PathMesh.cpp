@@ -151,6 +151,8 @@ public:
     float GetHeightAt(int32_t x, int32_t y) override { return GetHeightAtWithPrecision(x, y, 0.0f, 0.0f); }
     float GetHeightAtWithPrecision(int32_t x, int32_t y, float fractionX, float fractionY) override
     {
+        // Asked by the library while the path finder's lock is held: the
+        // level, forced loaded before any query, is only read, never loaded.
         Level* level = region != nullptr ? region->GetLevel(true) : nullptr;
         const TerrainBase* terrain = level != nullptr ? level->GetTerrain() : nullptr;
         if (terrain == nullptr)

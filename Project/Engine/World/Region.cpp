@@ -141,10 +141,16 @@ void Region::DeleteLevel()
 Level* Region::GetLevel(bool keepUnused)
 {
     // A background load owns the level until it finishes; the main thread
-    // must not wait for it.
+    // must not wait for it. Otherwise the level is read without the region
+    // lock: the pointer is atomic and changes only on the main thread or
+    // while a load is pending, and the one thing the loading thread may still
+    // do under the lock, adding the ground's render data, is of no concern to
+    // the queries. Waiting for it here would take the region lock under
+    // whatever lock the caller holds (the path finder's, the physics', the
+    // event manager's ...), while the loading thread takes those locks under
+    // the region lock as it builds the level.
     if (levelLoadPending)
         return nullptr;
-    CriticalSectionLock guard(regionLock);
     if (!keepUnused)
         framesNotUsed = 0;
     return level.load();
@@ -273,7 +279,8 @@ void Region::RemoveEntity(Entity* entity)
     }
     Level* holder = nullptr;
     if (IsLevelLoaded()) {
-        CriticalSectionLock guard(regionLock);
+        // Read as GetLevel reads it: an entity is removed under the object
+        // manager's lock, which a level's load takes under the region lock.
         framesNotUsed = 0;
         holder = level.load();
     } else if (!levelLoadPending) {
@@ -373,9 +380,9 @@ void Region::GetEntitiesInFrustum(std::vector<Entity*>& out, const Frustum& frus
     walk.Enter(this);
     CollectThroughPortals(*this, out, frustum, alternate, excluded, listType, precise, walkPortals, walk,
                           [](const Region& visited) -> Level* {
+                              // As GetLevel: no wait for the region lock.
                               if (visited.levelLoadPending)
                                   return nullptr;
-                              CriticalSectionLock guard(visited.regionLock);
                               visited.framesNotUsed = 0;
                               return visited.level.load();
                           });

@@ -104,7 +104,8 @@ public:
     // ---- Level access ------------------------------------------------------------------
 
     // Null while a level load is pending; else the level (possibly null), the
-    // unused-frame count reset unless `keepUnused`. Never loads.
+    // unused-frame count reset unless `keepUnused`. Never loads, never waits
+    // for the region lock.
     Level* GetLevel(bool keepUnused);
     // Loads the level on the calling thread when needed, then as GetLevel(false).
     Level* GuaranteedGetLevel(bool withRenderData);

@@ -138,13 +138,18 @@ void Region::Update(Region* root, const WorldFrustum* frustums, unsigned count, 
 
     if (depth < kLevelUpdateDepthLimit && IsLevelLoaded())
     {
-        // The loading thread may be adding render data to the level: the
-        // update waits for the next frame rather than for the load.
-        if (regionLock.TryToEnter())
+        // While the loading thread adds render data to the level the update
+        // waits for the next frame rather than for the load. Only this thread
+        // asks for loads, and it marks them pending first, so no load starts
+        // during the update: the update runs without the region lock, which
+        // its entities' queries of other regions, the physics and the quests
+        // would otherwise all take under it.
+        if (!renderDataLoadPending && regionLock.TryToEnter())
         {
-            if (Level* current = level.load())
-                current->Update(local, count, time);
+            Level* current = level.load();
             regionLock.Exit();
+            if (current != nullptr)
+                current->Update(local, count, time);
         }
     }
 }
@@ -223,33 +228,42 @@ void Region::WalkPortals(Region* root, const WorldFrustum* frustums, const Frust
 
 bool Region::LoadLevel(bool withRenderData)
 {
-    // Held across the check and the load, so that the loading thread cannot
-    // load the region in between (it would find the work done and the load
-    // here would report failure).
-    CriticalSectionLock lock(regionLock);
-    Level* current = level.load();
-    if (current != nullptr && !levelLoadPending && (!withRenderData || current->HasLoadedRenderData()))
+    // Loaded already: answered without the region lock, which callers under
+    // other locks (the physics step placing an entity) must not wait for.
+    if (const Level* loaded = level.load(); loaded != nullptr && !levelLoadPending && !renderDataLoadPending &&
+                                             (!withRenderData || loaded->HasLoadedRenderData()))
         return true;
+    {
+        // Held across the check and the load, so that the loading thread
+        // cannot load the region in between (it would find the work done and
+        // the load here would report failure).
+        CriticalSectionLock lock(regionLock);
+        Level* current = level.load();
+        if (current != nullptr && !levelLoadPending && (!withRenderData || current->HasLoadedRenderData()))
+            return true;
 
-    // Done here now: a background request still waiting is dropped.
-    if (queued && LevelLoadingThread::HasInstantiated())
-        LevelLoadingThread::Get()->Cancel(this);
+        // Done here now: a background request still waiting is dropped.
+        if (queued && LevelLoadingThread::HasInstantiated())
+            LevelLoadingThread::Get()->Cancel(this);
 
-    if (current != nullptr)
-    {
-        renderDataLoadPending = true;
-        LogLine(2, "^gForcing load of level %s render data in main thread.", name.c_str());
+        if (current != nullptr)
+        {
+            renderDataLoadPending = true;
+            LogLine(2, "^gForcing load of level %s render data in main thread.", name.c_str());
+        }
+        else
+        {
+            levelLoadPending = true;
+            LogLine(2, "Forcing load of level %s in main thread.", name.c_str());
+        }
+        if (!InternalLoadLevel(withRenderData))
+        {
+            LogLine(1, "Internal Load Level failed on %s.", name.c_str());
+            return false;
+        }
     }
-    else
-    {
-        levelLoadPending = true;
-        LogLine(2, "Forcing load of level %s in main thread.", name.c_str());
-    }
-    if (!InternalLoadLevel(withRenderData))
-    {
-        LogLine(1, "Internal Load Level failed on %s.", name.c_str());
-        return false;
-    }
+    // Not under the region lock: the post-load loads the neighbours the path
+    // mesh needs, and their locks are taken under this one's nowhere else.
     PostLoadLevel(false);
     return true;
 }

@@ -295,15 +295,20 @@ bool Proxy::PreLoad(int elapsedMs, bool force)
 void Proxy::InitialUpdate()
 {
     Actor::InitialUpdate();
-    CriticalSectionLock guard(lock);
-    if (gEngine != nullptr && gEngine->IsEditorMode()) {
-        SetVisibility(true);
-        EditorFilter::Get()->AddFilterObject(GetObjectId(), kProxyEditorFilterType);
-        inEditorFilter = true;
-        return;
+    {
+        CriticalSectionLock guard(lock);
+        if (gEngine != nullptr && gEngine->IsEditorMode()) {
+            SetVisibility(true);
+            EditorFilter::Get()->AddFilterObject(GetObjectId(), kProxyEditorFilterType);
+            inEditorFilter = true;
+            return;
+        }
+        SetVisibility(false);
+        DisableCreateAttachements();
     }
-    SetVisibility(false);
-    DisableCreateAttachements();
+    // Outside the lock, as a delayed run is: placing the pools forces the
+    // levels around loaded, and a level's load takes this lock under its
+    // region's lock.
     if (gEngine == nullptr || !gEngine->IsNetworkClient())
         RunProxy();
 }

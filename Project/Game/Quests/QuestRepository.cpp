@@ -108,11 +108,13 @@ QuestRepository::~QuestRepository()
 
 void QuestRepository::Reset()
 {
+    // Destroyed after the lock is left: a quest's actions unregister their
+    // event handlers, under the event manager's lock, whose deliveries take
+    // this one.
+    std::vector<Quest*> destroyed;
     {
         CriticalSectionLock guard(lock);
-        for (Quest* quest : quests)
-            Quest::Destroy(quest);
-        quests.clear();
+        destroyed.swap(quests);
         firedTriggers.clear();
         firedTriggerIndex.clear();
         activeTriggers.clear();
@@ -144,6 +146,8 @@ void QuestRepository::Reset()
         dialogWindowOpen = false;
         clientDataRequested = false;
     }
+    for (Quest* quest : destroyed)
+        Quest::Destroy(quest);
     GameEvent reset(kQuestRepositoryResetEventId);
     EventManager::Get()->Send(&reset, kQuestRepositoryResetEventId);
 }
@@ -651,14 +655,19 @@ std::string QuestRepository::JoinPath(const std::string& folder, const std::stri
 void QuestRepository::Update(int milliseconds)
 {
     TraceEngineCall("QuestRepository::Update");
-    {
-        CriticalSectionLock guard(lock);
-        // By index: an action fired here may drop a quest's triggers.
-        for (size_t index = 0; index < activeTriggers.size(); ++index) {
-            Trigger* trigger = activeTriggers[index];
-            if (!trigger->IsRatchet() || trigger->GetRatchetState())
-                trigger->OnStatusChange(false);
+    // By index: an action fired here may drop a quest's triggers. Each
+    // trigger runs outside the lock, as it may send events, whose handlers
+    // (run under the event manager's lock) take this lock too.
+    for (size_t index = 0;; ++index) {
+        Trigger* trigger = nullptr;
+        {
+            CriticalSectionLock guard(lock);
+            if (index >= activeTriggers.size())
+                break;
+            trigger = activeTriggers[index];
         }
+        if (!trigger->IsRatchet() || trigger->GetRatchetState())
+            trigger->OnStatusChange(false);
     }
     if (!dialogWindowOpen)
         FireDialogWindowActions();
@@ -701,8 +710,12 @@ void QuestRepository::Update(int milliseconds)
 void QuestRepository::FireTriggers()
 {
     TraceEngineCall("QuestRepository::FireTriggers");
-    CriticalSectionLock guard(lock);
-    const std::vector<FiredTrigger> records = firedTriggers;
+    // Fired outside the lock: a trigger's actions send events (see Update).
+    std::vector<FiredTrigger> records;
+    {
+        CriticalSectionLock guard(lock);
+        records = firedTriggers;
+    }
     for (const FiredTrigger& record : records) {
         Quest* quest = GetQuest(record.questName);
         if (quest == nullptr)
@@ -718,8 +731,12 @@ void QuestRepository::FireTriggers()
 void QuestRepository::SimulateRewards()
 {
     TraceEngineCall("QuestRepository::SimulateRewards");
-    CriticalSectionLock guard(lock);
-    const std::vector<Reward> records = rewards;
+    // Sent outside the lock: the reward's own handler takes it.
+    std::vector<Reward> records;
+    {
+        CriticalSectionLock guard(lock);
+        records = rewards;
+    }
     for (const Reward& reward : records) {
         GameEvent_Reward event;
         event.handled = true;

@@ -442,6 +442,37 @@ TEST_F(ResourceManagerTest, ReloadWaitingForFencesHoldsWorkersAtTheirNextFence)
     EXPECT_FALSE(BaseResourceManager::AreThreadFencesPaused());
 }
 
+// A load on the loader thread reads resources it takes up after its fence (a
+// mesh its shaders). A reload that waits lets every thread reach its next fence
+// before it unloads anything, even data no fence protects.
+TEST_F(ResourceManagerTest, ReloadWaitingForFencesLetsTheLoaderFinishItsEntryFirst)
+{
+    TestResource* shared = LoadAndUse("shared.tex");
+    BaseResourceManager::SetThreadUnloadFence();
+    TestResource* loading = manager.Load("loading.tex");
+    Event entered(false), release(false);
+    loading->SetGate(&entered, &release);
+    loader.EnqueueResource(loading, ResourcePriority::Normal);
+    loader.StartThread();
+    entered.Wait();
+
+    std::atomic<bool> sawPause{false};
+    std::atomic<bool> sharedKeptDuringLoad{false};
+    std::thread checker([&] {
+        sawPause = WaitUntil([] { return BaseResourceManager::AreThreadFencesPaused(); });
+        sharedKeptDuringLoad = log.destroyCalls == 0 && shared->GetIsLoaded(false);
+        release.SetSignaled();
+    });
+    EXPECT_TRUE(manager.ReloadAllResources(true));
+    checker.join();
+
+    EXPECT_TRUE(sawPause);
+    EXPECT_TRUE(sharedKeptDuringLoad) << "data was unloaded while the loader was in the middle of an entry";
+    EXPECT_FALSE(shared->GetIsLoaded(false));
+    EXPECT_FALSE(loading->GetIsLoaded(false));
+    EXPECT_EQ(log.destroyCalls, 2);
+}
+
 TEST_F(ResourceManagerTest, FencePauseIsCounted)
 {
     BaseResourceManager::SetThreadFencesPaused(true);

@@ -30,6 +30,7 @@
 #include "Support/Game/RecordingSoundPak.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/GameRecordWriter.h"
+#include "Support/WaitUntil.h"
 #include "Support/WorldBuilder.h"
 #include "Writers/AnmWriter.h"
 
@@ -568,7 +569,9 @@ TEST_F(ItemInWorldTest, AnIdlingItemPreloadsAndPlaysItsAnimationInTheWorld)
     carried->PreLoad(0, true);
     const GraphicsAnim* animation = carried->GetIdleAnimation();
     ASSERT_NE(animation, nullptr);
-    EXPECT_TRUE(animation->GetInLoadingQueue() || animation->GetIsLoaded(true));
+    // The loader thread owns the queue: what the test can see is the data
+    // arriving without anything else asking for it.
+    EXPECT_TRUE(WaitUntil([&] { return animation->GetIsLoaded(false); }));
     // Out of the world it neither idles nor takes an identity of its own.
     carried->InitialUpdate();
     EXPECT_FALSE(carried->GetMeshInstance()->GetIsPlayingAnimation());

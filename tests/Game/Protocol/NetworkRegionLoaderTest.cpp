@@ -16,6 +16,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"
+#include "Engine/World/Streaming/LevelLoadingThread.h"
 #include "Engine/World/Streaming/RegionLoader.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/ActivityManager.h"
@@ -88,15 +89,28 @@ protected:
     // The machine whose turn it is: its rules are the game's, its manager the engine's.
     void ActAsServer()
     {
+        LetBackgroundLoadsEnd();
         engine->SetAsNetworkServer();
         server->SetAsNetworkServer();
         gGameEngine = server.get();
     }
     void ActAsClient()
     {
+        LetBackgroundLoadsEnd();
         engine->SetAsNetworkClient();
         client->SetAsNetworkClient();
         gGameEngine = client.get();
+    }
+    // The game's rules are one global, read by the levels loading in the
+    // background: a program sets it once, and this test, playing both machines
+    // in one process, changes it only between loads.
+    void LetBackgroundLoadsEnd()
+    {
+        if (!LevelLoadingThread::HasInstantiated())
+            return;
+        for (const Region* region : {vale, east})
+            if (region != nullptr)
+                LevelLoadingThread::Get()->WaitFor(region);
     }
 
     // The loader states the acting machine sent since the last call, as they arrive.
