@@ -1,5 +1,6 @@
 #include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Net/Packets/NetPacketHeaderWire.h"
+#include "Engine/Core/ThreadBlockPool.h"
 
 #include <array>
 #include <bit>
@@ -147,99 +148,18 @@ char* NetPacket::ReserveOutBuffer(unsigned size)
     return outBuffer;
 }
 
-namespace {
-
-// Free blocks of one thread, by object size in steps of 16 bytes. A block freed on another
-// thread than the one that made it joins that thread's lists, which is harmless: every block
-// is a plain heap block of its size class. Each list keeps at most kKeptPerSize blocks, so a
-// burst of packets does not hold memory for good.
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 1024;
-constexpr std::size_t kSizes = kLargest / kGrain;
-constexpr std::uint16_t kKeptPerSize = 256;
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer must see every packet's block freed, to catch a packet used after delete.
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-
-struct FreePacketBlock
-{
-    FreePacketBlock* next;
-};
-
-// Plain data, so that reaching it costs one thread-local lookup and no initialisation check.
-struct PacketBlockLists
-{
-    std::array<FreePacketBlock*, kSizes> heads;
-    std::array<std::uint16_t, kSizes> counts;
-    bool started;
-    // Set once the thread's lists are released: packets deleted later (by objects torn down
-    // after them) go straight back to the heap.
-    bool gone;
-};
-
-// The engine library is linked at start, never loaded later, so its thread-local data can sit
-// in the static block and be reached without a call.
-__attribute__((tls_model("initial-exec"))) thread_local PacketBlockLists packetBlocks{};
-
-// Hands the kept blocks back to the heap when the thread ends.
-struct PacketBlockReleaser
-{
-    ~PacketBlockReleaser()
-    {
-        PacketBlockLists& own = packetBlocks;
-        for (FreePacketBlock*& head : own.heads)
-            while (head != nullptr)
-            {
-                FreePacketBlock* block = head;
-                head = block->next;
-                std::free(block);
-            }
-        own.gone = true;
-    }
-};
-
-void StartPacketBlocks(PacketBlockLists& own)
-{
-    own.started = true;
-    static thread_local PacketBlockReleaser releaser;
-    (void)releaser;
-}
-
-std::size_t PacketBlockSlot(std::size_t size)
-{
-    return (size - 1) / kGrain;
-}
-
-} // namespace
+// The engine library is linked at start, never loaded later: its pool's lists sit in the static
+// block and are reached without a call.
+using PacketBlocks = ThreadBlockPool<1024>;
 
 void* NetPacket::operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (!kKeepBlocks || size == 0 || size > kLargest)
-        return std::malloc(size == 0 ? 1 : size);
-    // Always the whole size class: the block may be kept by another thread.
-    const std::size_t slot = PacketBlockSlot(size);
-    PacketBlockLists& own = packetBlocks;
-    if (!own.gone)
-    {
-        if (!own.started)
-            StartPacketBlocks(own);
-        if (FreePacketBlock* block = own.heads[slot])
-        {
-            own.heads[slot] = block->next;
-            --own.counts[slot];
-            return block;
-        }
-    }
-    return std::malloc((slot + 1) * kGrain);
+    return PacketBlocks::Take(size);
 }
 
 void* NetPacket::operator new(std::size_t size)
 {
-    void* block = operator new(size, std::nothrow);
+    void* block = PacketBlocks::Take(size);
     if (block == nullptr)
         throw std::bad_alloc();
     return block;
@@ -247,22 +167,7 @@ void* NetPacket::operator new(std::size_t size)
 
 void NetPacket::operator delete(void* block, std::size_t size) noexcept
 {
-    if (block == nullptr)
-        return;
-    if (kKeepBlocks && size != 0 && size <= kLargest)
-    {
-        const std::size_t slot = PacketBlockSlot(size);
-        PacketBlockLists& own = packetBlocks;
-        if (own.started && !own.gone && own.counts[slot] < kKeptPerSize)
-        {
-            auto* entry = static_cast<FreePacketBlock*>(block);
-            entry->next = own.heads[slot];
-            own.heads[slot] = entry;
-            ++own.counts[slot];
-            return;
-        }
-    }
-    std::free(block);
+    PacketBlocks::Give(block, size);
 }
 
 sockaddr_in SourceOf(const NetPacket& packet)
