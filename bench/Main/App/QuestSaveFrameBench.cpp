@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Engine/Display/Display.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
@@ -23,6 +25,7 @@
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/App/DemoUser.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempFolder.h"
 
@@ -46,8 +49,8 @@ protected:
 // The program on the demo data set for a new user, in the world.
 struct QuestFrameScene
 {
-    TempFolder folder;
-    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    // Made once the demo data set is known to be there; never ended, as the scene is not.
+    std::unique_ptr<DemoUser> user;
     QuestFrameGame* game = nullptr;
     std::string questFolder;
     std::string failure;
@@ -58,20 +61,7 @@ struct QuestFrameScene
             failure = kQuestFrameDemo + " is missing: it is built by the target demo-data";
             return false;
         }
-        const auto set = [this](const char* name, const std::string& value) {
-            environment.push_back(std::make_unique<ScopedEnvironment>(name, value.c_str()));
-        };
-        set("HOME", folder.Path("home"));
-        set("XDG_CONFIG_HOME", folder.Path("config"));
-        set("XDG_DOCUMENTS_DIR", folder.Path("docs"));
-        set("XDG_RUNTIME_DIR", folder.Path("run"));
-        set("SDL_VIDEODRIVER", "dummy");
-        set("SDL_AUDIODRIVER", "dummy");
-        for (const char* name : {"home", "config", "docs", "run"})
-            fs::create_directories(folder.Path(name));
-        Registry::SetFilePath(folder.Path("registry.txt"));
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kQuestFrameDemo);
-        fs::current_path(kQuestFrameDemo);
+        user = std::make_unique<DemoUser>(kQuestFrameDemo);
 
         static char program[] = "Main";
         static char play[] = "/play";
@@ -132,41 +122,51 @@ struct QuestFrameScene
         gGameEngine->SetAutoSave(saving);
         game->RunPass();
     }
-};
 
-// Opened on first use and left to the end of the process: the world is not
-// torn down behind the benchmark library's back.
-QuestFrameScene* OpenQuestFrameScene()
-{
-    static QuestFrameScene* scene = [] {
-        auto* opened = new QuestFrameScene();
-        opened->Open();
-        return opened;
-    }();
-    return scene;
-}
+    // Ends the program as its start benchmarks do, so that the next benchmark of this program
+    // starts one of its own.
+    void Close()
+    {
+        if (game != nullptr) {
+            QuestRepository::Get()->WaitDone();
+            gGameEngine->SetAutoSave(true);
+            game->Shutdown();
+            delete game;
+            game = nullptr;
+        }
+        gGame = nullptr;
+        delete gEngine;
+        gEngine = nullptr;
+        EventManager::Destroy();
+        RenderDevice::UnloadLibraries();
+        user.reset();
+    }
+};
 
 void QuestFrame(benchmark::State& state, bool saving)
 {
-    QuestFrameScene* scene = OpenQuestFrameScene();
-    if (!scene->failure.empty()) {
-        state.SkipWithError(scene->failure.c_str());
+    // A program of its own each time: the start benchmarks of this program start and end theirs
+    // between the rounds, and the engine's objects are the process's own.
+    QuestFrameScene scene;
+    if (!scene.Open()) {
+        state.SkipWithError(scene.failure.c_str());
+        scene.Close();
         return;
     }
     if (saving) {
-        const fs::file_time_type before = scene->NewestWrite();
+        const fs::file_time_type before = scene.NewestWrite();
         for (int frame = 0; frame < 20; ++frame)
-            scene->Frame(true);
+            scene.Frame(true);
         QuestRepository::Get()->WaitDone();
-        if (scene->NewestWrite() != before) {
+        if (scene.NewestWrite() != before) {
             state.SkipWithError("frames that changed no quest wrote quest files");
+            scene.Close();
             return;
         }
     }
     for (auto _ : state)
-        scene->Frame(saving);
-    QuestRepository::Get()->WaitDone();
-    gGameEngine->SetAutoSave(true);
+        scene.Frame(saving);
+    scene.Close();
 }
 
 void QuestSaveFrame_Ours(benchmark::State& state) { QuestFrame(state, true); }

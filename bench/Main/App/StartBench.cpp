@@ -52,6 +52,7 @@
 #include "Main/App/ProgramEntry.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/App/DemoUser.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempFolder.h"
 
@@ -212,45 +213,11 @@ protected:
     void Sleep(int) override {}
 };
 
-// A new user: home, settings, documents and runtime folders of its own, the
-// demo data set as the installation and the current folder.
-class User
+// A new user on the demo data set.
+class User : public DemoUser
 {
 public:
-    User()
-    {
-        const auto set = [this](const char* name, const std::string& value) {
-            environment.push_back(std::make_unique<ScopedEnvironment>(name, value.c_str()));
-        };
-        set("HOME", folder.Path("home"));
-        set("XDG_CONFIG_HOME", folder.Path("config"));
-        set("XDG_DOCUMENTS_DIR", folder.Path("docs"));
-        set("XDG_RUNTIME_DIR", folder.Path("run"));
-        set("SDL_VIDEODRIVER", "dummy");
-        set("SDL_AUDIODRIVER", "dummy");
-        for (const char* name : {"home", "config", "docs", "run"})
-            fs::create_directories(folder.Path(name));
-        Registry::SetFilePath(folder.Path("registry.txt"));
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
-        previousFolder = fs::current_path();
-        fs::current_path(kDemo);
-    }
-
-    ~User()
-    {
-        fs::current_path(previousFolder);
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
-        environment.clear();
-    }
-
-    User(const User&) = delete;
-    User& operator=(const User&) = delete;
-
-private:
-    TempFolder folder;
-    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
-    fs::path previousFolder;
+    User() : DemoUser(kDemo) {}
 };
 
 enum class Destination { MainMenu, MenuBackdrop, World };
