@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Main/App/Game.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempFolder.h"
 
@@ -54,5 +58,20 @@ private:
     std::vector<std::unique_ptr<ScopedEnvironment>> environment;
     std::filesystem::path previousFolder;
 };
+
+// Ends a program a benchmark started (null for none) and the engine under it, so that the next
+// benchmark of the process starts one of its own.
+inline void EndBenchProgram(Game* game)
+{
+    if (game != nullptr) {
+        game->Shutdown();
+        delete game;
+    }
+    gGame = nullptr;
+    delete gEngine;
+    gEngine = nullptr;
+    EventManager::Destroy();
+    RenderDevice::UnloadLibraries();
+}
 
 } // namespace GAME

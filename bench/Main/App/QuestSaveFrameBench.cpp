@@ -130,15 +130,9 @@ struct QuestFrameScene
         if (game != nullptr) {
             QuestRepository::Get()->WaitDone();
             gGameEngine->SetAutoSave(true);
-            game->Shutdown();
-            delete game;
-            game = nullptr;
         }
-        gGame = nullptr;
-        delete gEngine;
-        gEngine = nullptr;
-        EventManager::Destroy();
-        RenderDevice::UnloadLibraries();
+        EndBenchProgram(game);
+        game = nullptr;
         user.reset();
     }
 };

@@ -291,14 +291,8 @@ BenchGame* Start(Destination destination, SkippingClock& clock, std::string& fai
 
 void Stop(BenchGame*& game)
 {
-    game->Shutdown();
-    delete game;
+    EndBenchProgram(game);
     game = nullptr;
-    gGame = nullptr;
-    delete gEngine;
-    gEngine = nullptr;
-    EventManager::Destroy();
-    RenderDevice::UnloadLibraries();
 }
 
 // One start on the skipping clock, for a new user; false (with the reason)
