@@ -49,6 +49,8 @@ constexpr double kQuestKeeperShiftLimit = 7.0;
 constexpr QuestPlace kQuestBesideTheKeeper{111.0, 60.0};
 // North-west of the keeper, where its robe shows in the view's middle.
 constexpr QuestPlace kQuestKeeperInView{108.0, 56.0};
+// West of the keeper, clear of it on the way from its north to its south-west.
+constexpr QuestPlace kQuestWestOfTheKeeper{109.5, 58.5};
 constexpr QuestPlace kQuestSword{106.0, 60.0};
 // The pen is come at from the east, away from the satyrs' round (posts at (94, 52), (86, 58),
 // (94, 66)): they see a hero within 8 units of them.
@@ -1012,10 +1014,20 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenFoughtAndPaidByClic
     const std::string seen = SeekTheKeeper("back-keeper");
     ASSERT_TRUE(seen.empty()) << seen;
     Note("by the keeper: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+    // The robe, a few units off and many pixels a unit, tells the hero's place far closer than
+    // the compass (under two pixels a unit, its hero icon pulsing): the compass is only noted.
+    // A stride worked out from the compass's place once took the hero into the keeper, whose
+    // robe it then hid.
+    const QuestPlace byTheRobe = heroAt;
     if (LocateByTheCompass())
         Note("the compass: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
-    const std::string round = WalkTo(kQuestBesideTheKeeper, "back-keeper");
-    ASSERT_TRUE(round.empty()) << round;
+    heroAt = byTheRobe;
+    // Round by the keeper's west: from its north or north-east a straight stride to its
+    // south-west runs into it.
+    for (const QuestPlace& place : {kQuestWestOfTheKeeper, kQuestBesideTheKeeper}) {
+        const std::string round = WalkTo(place, "back-keeper");
+        ASSERT_TRUE(round.empty()) << round;
+    }
     const std::string paid = TalkToTheKeeper("return");
     ASSERT_TRUE(paid.empty()) << paid;
 
