@@ -10,6 +10,7 @@ set(UNITY_ALONE_SOURCES
   tests/Support/TestMain.cpp
   tests/Support/ProgramFixture.cpp
   tests/Support/PlayThrough/ProgramQuest.cpp
+  tests/Support/ShownWindow.cpp
   tests/Engine/Render/GraphicsPrimitiveDrawerTest.cpp
   tests/Engine/Terrain/TerrainRTTest.cpp
   tests/Engine/World/WorldCameraTest.cpp
@@ -56,6 +57,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Render/GraphicsShadowMapRenderer.cpp
   Project/Engine/Render/Effects/TrailEffect.cpp
   Project/Engine/Scene/FogOfWar.cpp
+  Project/Engine/Scene/PieOmatic.cpp
   Project/Engine/Scene/NoiseTexture.cpp
   Project/Engine/Text/ConfigFile.cpp
   Project/Engine/Terrain/Terrain.cpp

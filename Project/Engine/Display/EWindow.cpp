@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Display/InputDevice.h"
+#include "Engine/Display/Letterbox.h"
 #include "Engine/Display/WindowEventHandler.h"
 
 namespace GAME {
@@ -109,8 +110,17 @@ void EWindow::FitToScreen(int& width, int& height) const
     int bottom = 0;
     if (!covers)
         window.GetBorders(left, top, right, bottom);
-    width = std::max(1, std::min(width, screenWidth - left - right));
-    height = std::max(1, std::min(height, screenHeight - top - bottom));
+    const int roomWidth = std::max(1, screenWidth - left - right);
+    const int roomHeight = std::max(1, screenHeight - top - bottom);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width <= roomWidth && height <= roomHeight)
+        return;
+    // Shrunk whole: the picture keeps its shape, smaller, where cutting one
+    // side alone would squash it.
+    const Viewport fitted = Letterbox(width, height, roomWidth, roomHeight).GetDrawnArea();
+    width = fitted.width;
+    height = fitted.height;
 }
 
 void EWindow::ApplyScreenSaverPolicy()

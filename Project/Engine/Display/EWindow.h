@@ -38,8 +38,9 @@ public:
                     void* parent);
     // Sets the style and the client size; the screen-saver styles keep the
     // window as it is. A size larger than the screen's usable area (the
-    // whole desktop for full screen) is cut to it, frame included, so no
-    // part of the picture lies off the screen. Style values beyond the named
+    // whole desktop for full screen) is shrunk to fit it, frame included,
+    // with its aspect kept, so no part of the picture lies off the screen
+    // and none is squashed. Style values beyond the named
     // ones are taken as WindowFrame bits (the topmost bit aside).
     void SetSize(int width, int height, Style style);
     // Centres the window, frame included, on its screen.

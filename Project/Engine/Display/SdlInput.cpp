@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include "Engine/Display/InputDevice.h"
+#include "Engine/Display/Letterbox.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Platform/SdlKeyMap.h"
+#include "Engine/Platform/SdlWindow.h"
 
 namespace GAME {
 
@@ -366,8 +368,19 @@ bool SdlInput::GetCursorPosition(float& x, float& y)
             mouseY -= windowY;
         }
     }
-    x = static_cast<float>(mouseX);
-    y = static_cast<float>(mouseY);
+    Vec2 position(static_cast<float>(mouseX), static_cast<float>(mouseY));
+    // Where the window shows a picture of another size, the cursor is told in
+    // that picture's pixels, over what is drawn under it.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (window != nullptr && SdlWindow::GetPictureSize(window, pictureWidth, pictureHeight)) {
+        int clientWidth = 0;
+        int clientHeight = 0;
+        SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+        position = Letterbox(pictureWidth, pictureHeight, clientWidth, clientHeight).ToPicture(position);
+    }
+    x = position.x;
+    y = position.y;
     return true;
 }
 

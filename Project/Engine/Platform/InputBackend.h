@@ -111,7 +111,8 @@ public:
     virtual bool ReadMouseRecords(std::vector<InputMouseRecord>& records, bool& overflowed) = 0;
 
     virtual InputWindowState GetWindowState() = 0;
-    // The cursor in the window's client pixels.
+    // The cursor in the window's client pixels: the pixels of the picture
+    // the window shows, where that picture is drawn at another size.
     virtual bool GetCursorPosition(float& x, float& y) = 0;
     virtual bool AreMouseButtonsSwapped() = 0;
 

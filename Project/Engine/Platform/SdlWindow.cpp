@@ -474,6 +474,38 @@ bool SdlWindow::GetUsableSize(void* window, int& width, int& height)
     return true;
 }
 
+namespace {
+
+// The picture's size rides in the window's own data slot as one number, so
+// it needs no storage of ours and ends with the window.
+const char kPictureSizeSlot[] = "GAME.pictureSize";
+constexpr uintptr_t kPictureSideLimit = 1u << 15;
+
+} // namespace
+
+void SdlWindow::SetPictureSize(void* window, int width, int height)
+{
+    if (window == nullptr)
+        return;
+    const bool valid = width > 0 && height > 0 && static_cast<uintptr_t>(width) < kPictureSideLimit &&
+                       static_cast<uintptr_t>(height) < kPictureSideLimit;
+    const uintptr_t packed =
+        valid ? static_cast<uintptr_t>(width) * kPictureSideLimit + static_cast<uintptr_t>(height) : 0;
+    SDL_SetWindowData(ToSdl(window), kPictureSizeSlot, reinterpret_cast<void*>(packed));
+}
+
+bool SdlWindow::GetPictureSize(void* window, int& width, int& height)
+{
+    if (window == nullptr)
+        return false;
+    const uintptr_t packed = reinterpret_cast<uintptr_t>(SDL_GetWindowData(ToSdl(window), kPictureSizeSlot));
+    if (packed == 0)
+        return false;
+    width = static_cast<int>(packed / kPictureSideLimit);
+    height = static_cast<int>(packed % kPictureSideLimit);
+    return true;
+}
+
 bool SdlWindow::PollMessage(WindowMessage& message)
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)

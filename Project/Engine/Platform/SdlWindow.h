@@ -127,6 +127,14 @@ public:
     // docks the system keeps for itself.
     static bool GetUsableSize(void* window, int& width, int& height);
 
+    // The size of the picture a render device shows in the window, where it
+    // may differ from the client area (a window cut to a smaller screen):
+    // the picture then shows letterboxed and the mouse is mapped back into
+    // it. Kept with the window and gone with it; 0 by 0 forgets it.
+    static void SetPictureSize(void* window, int width, int height);
+    // False when the window has none: its client area is the picture.
+    static bool GetPictureSize(void* window, int& width, int& height);
+
     // Takes the next message from the queue; false when it is empty.
     static bool PollMessage(WindowMessage& message);
     // Adds a message to the queue as if the system had sent it.

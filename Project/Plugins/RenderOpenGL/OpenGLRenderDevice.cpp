@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/Display/Letterbox.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Platform/SdlWindow.h"
 #include "RenderCommon/DdsImage.h"
 #include "RenderOpenGL/OpenGLFont.h"
 #include "RenderOpenGL/OpenGLObjects.h"
@@ -118,6 +120,7 @@ OpenGLRenderDevice::~OpenGLRenderDevice()
             primary->Release();
             delete primary;
             primary = nullptr;
+            SdlWindow::SetPictureSize(window, 0, 0);
         }
         DestroyContextObjects();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
@@ -227,6 +230,8 @@ RenderSurface* OpenGLRenderDevice::CreatePrimarySurface(void* newWindow, const R
         return nullptr;
     }
     primary = surface;
+    // The input reads the mouse over the window in this picture's pixels.
+    SdlWindow::SetPictureSize(newWindow, width, height);
     settings = newSettings;
     settings.width = width;
     settings.height = height;
@@ -532,15 +537,24 @@ void OpenGLRenderDevice::PresentSurface(RenderSurface* surface)
     gl.glDisable(GL_CULL_FACE);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // A window of another shape than the picture (cut to a smaller screen,
+    // maximised) shows it whole with its aspect kept, black beside it.
+    const Letterbox fit(width, height, windowWidth, windowHeight);
+    const Viewport& drawn = fit.GetDrawnArea();
+    if (drawn.width != windowWidth || drawn.height != windowHeight) {
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The window's rows run bottom up.
+    const int drawnBottom = windowHeight - (drawn.y + drawn.height);
     const bool identity = gamma[0] == 0.5f && gamma[1] == 0.5f && gamma[2] == 1.0f;
     if (identity) {
-        // The window's rows run bottom up: the picture goes in upside down.
+        // The picture goes in upside down.
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
-        const bool scaled = width != windowWidth || height != windowHeight;
-        gl.glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
-                             scaled ? GL_LINEAR : GL_NEAREST);
+        gl.glBlitFramebuffer(0, 0, width, height, drawn.x, drawnBottom + drawn.height, drawn.x + drawn.width,
+                             drawnBottom, GL_COLOR_BUFFER_BIT, fit.IsIdentity() ? GL_NEAREST : GL_LINEAR);
     } else {
-        gl.glViewport(0, 0, windowWidth, windowHeight);
+        gl.glViewport(drawn.x, drawnBottom, drawn.width, drawn.height);
         gl.glUseProgram(presentProgram.name);
         gl.glUniform3f(presentProgram.gamma, gamma[0], gamma[1], gamma[2]);
         gl.glActiveTexture(GL_TEXTURE0);
@@ -1078,6 +1092,7 @@ bool OpenGLRenderDevice::ResetDevice(const RenderDeviceSettings& newSettings)
                 newSettings.antiAliasing != 0 ? std::min(kAntiAliasingSamples, static_cast<int>(maxSamples)) : 0;
             primary->Resize(width, height, samples);
             rebuilt = primary->Realize() != 0;
+            SdlWindow::SetPictureSize(window, width, height);
             settings = newSettings;
             settings.width = width;
             settings.height = height;

@@ -678,6 +678,55 @@ TEST_F(SdlInputTest, HeadlessTheCursorIsReadForEveryClick)
     EXPECT_EQ(press.y, 50.0f);
 }
 
+// A window that shows a picture of another size (the render device says which) has the cursor
+// told in the picture's pixels, over what is drawn under it: scaled where the shapes agree,
+// through the bands where they differ. Without a picture size, client pixels.
+TEST_F(SdlInputTest, TheCursorIsToldInThePicturesPixels)
+{
+    struct Case
+    {
+        const char* name;
+        int windowWidth;
+        int windowHeight;
+        int pointerX;
+        int pointerY;
+        float x;
+        float y;
+    };
+    // The picture is 1024 x 768; a window of 320 x 180 shows it at (40, 0), 240 x 180.
+    const Case cases[] = {
+        {"same shape: scaled", 320, 240, 160, 60, 512.0f, 192.0f},
+        {"same shape: corner", 320, 240, 0, 0, 0.0f, 0.0f},
+        {"wide window: the middle", 320, 180, 160, 90, 512.0f, 384.0f},
+        {"wide window: the drawn corner", 320, 180, 40, 0, 0.0f, 0.0f},
+        {"wide window: a band", 320, 180, 20, 45, -1024.0f / 12.0f, 192.0f},
+    };
+    void* handle = window.GetSystemWindow();
+    SdlWindow::SetPictureSize(handle, 1024, 768);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(SdlWindow::GetPictureSize(handle, width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    WindowPointer pointer(handle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.SetSize(c.windowWidth, c.windowHeight, EWindow::StyleWindowed);
+        pointer.MoveTo(c.pointerX, c.pointerY);
+        device->Update();
+        ASSERT_GE(device->GetNumMouseEvents(), 1);
+        EXPECT_NEAR(device->GetMouseEvent(0).x, c.x, 0.01f);
+        EXPECT_NEAR(device->GetMouseEvent(0).y, c.y, 0.01f);
+    }
+
+    SdlWindow::SetPictureSize(handle, 0, 0);
+    EXPECT_FALSE(SdlWindow::GetPictureSize(handle, width, height));
+    pointer.MoveTo(20, 45);
+    device->Update();
+    EXPECT_EQ(device->GetMouseEvent(0).x, 20.0f);
+    EXPECT_EQ(device->GetMouseEvent(0).y, 45.0f);
+}
+
 TEST_F(SdlInputTest, OutlivesItsWindow)
 {
     Post(WindowMessageType::KeyDown, 30);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -74,9 +75,10 @@ TEST_F(WindowTest, InitializeSizesAndCentresTheWindow)
     EXPECT_EQ(window.GetSystemWindow(), nullptr);
 }
 
-// A window asked larger than the screen is cut to the screen's usable area
-// (the whole desktop in full screen), side by side; a size that fits is kept.
-TEST_F(WindowTest, AWindowLargerThanTheScreenIsCutToIt)
+// A window asked larger than the screen is shrunk to the screen's usable area
+// (the whole desktop in full screen) with its shape kept, so the picture
+// shown in it is not squashed; a size that fits is kept.
+TEST_F(WindowTest, AWindowLargerThanTheScreenIsShrunkToItWithItsShapeKept)
 {
     Open(EWindow::StyleWindowed);
     int usableWidth = 0;
@@ -90,6 +92,7 @@ TEST_F(WindowTest, AWindowLargerThanTheScreenIsCutToIt)
 
     struct Case
     {
+        const char* name;
         int width;
         int height;
         EWindow::Style style;
@@ -97,25 +100,35 @@ TEST_F(WindowTest, AWindowLargerThanTheScreenIsCutToIt)
         int expectedHeight;
     };
     const Case cases[] = {
-        {usableWidth + 500, 100, EWindow::StyleWindowed, usableWidth, 100},
-        {100, usableHeight + 48, EWindow::StyleResizable, 100, usableHeight},
-        {usableWidth * 2, usableHeight * 2, EWindow::StyleWindowed, usableWidth, usableHeight},
-        {desktopWidth + 1, desktopHeight + 1, EWindow::StyleFullScreen, desktopWidth, desktopHeight},
-        {usableWidth - 10, usableHeight - 10, EWindow::StyleWindowed, usableWidth - 10, usableHeight - 10},
+        {"twice too wide", usableWidth * 2, 100, EWindow::StyleWindowed, usableWidth, 50},
+        {"twice too high", 100, usableHeight * 2, EWindow::StyleResizable, 50, usableHeight},
+        {"too wide at full height: half as high", usableWidth * 2, usableHeight, EWindow::StyleWindowed, usableWidth,
+         (usableHeight + 1) / 2},
+        {"twice the screen", usableWidth * 2, usableHeight * 2, EWindow::StyleWindowed, usableWidth, usableHeight},
+        {"full screen, twice the desktop", desktopWidth * 2, desktopHeight * 2, EWindow::StyleFullScreen,
+         desktopWidth, desktopHeight},
+        {"fits", usableWidth - 10, usableHeight - 10, EWindow::StyleWindowed, usableWidth - 10, usableHeight - 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SCOPED_TRACE(c.name);
         window.SetSize(c.width, c.height, c.style);
         EXPECT_EQ(window.GetClientWidth(), c.expectedWidth);
         EXPECT_EQ(window.GetClientHeight(), c.expectedHeight);
     }
 
-    // Made too large, it starts cut and centred on the screen.
+    // Made too large, it starts shrunk, of its asked shape to a pixel, and
+    // centred on the screen.
+    const int askedWidth = usableWidth + 300;
+    const int askedHeight = usableHeight + 200;
     EWindow large;
-    ASSERT_TRUE(large.Initialize("Too large", usableWidth + 300, usableHeight + 200, nullptr, EWindow::StyleWindowed,
-                                 nullptr));
-    EXPECT_EQ(large.GetClientWidth(), usableWidth);
-    EXPECT_EQ(large.GetClientHeight(), usableHeight);
+    ASSERT_TRUE(large.Initialize("Too large", askedWidth, askedHeight, nullptr, EWindow::StyleWindowed, nullptr));
+    const int width = large.GetClientWidth();
+    const int height = large.GetClientHeight();
+    EXPECT_LE(width, usableWidth);
+    EXPECT_LE(height, usableHeight);
+    EXPECT_TRUE(width == usableWidth || height == usableHeight) << width << " x " << height;
+    EXPECT_LE(std::abs(width * askedHeight - height * askedWidth), std::max(askedWidth, askedHeight))
+        << width << " x " << height;
     EXPECT_GE(large.GetX(), 0);
     EXPECT_GE(large.GetY(), 0);
 }

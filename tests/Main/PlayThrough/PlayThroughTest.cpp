@@ -143,8 +143,9 @@ std::unique_ptr<TempFolder> PlayThroughTest::home;
 std::unique_ptr<PlayedRun> PlayThroughTest::played;
 std::unique_ptr<XvfbDisplay> PlayThroughTest::display;
 
-// The options ask for 1024 x 768; the screen is 720 high. The window keeps to the screen and
-// the world fills it to its bottom row; the options still ask for what they asked.
+// The options ask for 1024 x 768; the screen is 720 high. The window keeps to the screen,
+// shrunk whole so that the picture keeps its shape, and the world fills it to its bottom row;
+// the options still ask for what they asked.
 TEST_F(PlayThroughTest, TheWindowFitsTheScreen)
 {
     const ProgramWindow& w = played->window;
@@ -152,7 +153,7 @@ TEST_F(PlayThroughTest, TheWindowFitsTheScreen)
     EXPECT_GE(w.y, 0);
     EXPECT_LE(w.x + w.width, kScreenWidth);
     EXPECT_LE(w.y + w.height, kScreenHeight);
-    EXPECT_EQ(w.width, 1024);
+    EXPECT_EQ(w.width, 1024 * kScreenHeight / 768);
     EXPECT_EQ(w.height, kScreenHeight);
     // Drawn to the edges: the world shows in the window's top and bottom rows (a device taller
     // than its window would leave its top rows unshown, a shorter one the bottom rows unlit).

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Support/OpenGLLeakChecks.h"
 #include "Support/EngineFixture.h"
 #include "Writers/FntWriter.h"
+#include "Support/ShownWindow.h"
 #include "Support/XvfbDisplay.h"
 
 
@@ -908,6 +910,99 @@ TEST_F(OpenGLDeviceTest, ResetBuildsTheFrameAtTheNewSizeBetweenTheEngineNotices)
     EXPECT_EQ(listener.calls, "pre post pre post ");
     EXPECT_FALSE(engine->IsInDeviceReset());
     engine->UnregisterResetObject(&listener);
+}
+
+// A window of another shape than the picture (one cut to a smaller screen, say) shows the
+// picture whole with its shape kept, centred, black beside it; through the gamma ramp as well.
+// The window learns the picture's size, by which the mouse over it is read.
+TEST_F(OpenGLDeviceTest, AWindowOfAnotherShapeShowsThePictureLetterboxed)
+{
+    struct Case
+    {
+        const char* name;
+        int windowWidth;
+        int windowHeight;
+        bool gammaRamp;
+        // Where the 8 x 8 picture lands, window rows top first.
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {"wide window", 16, 8, false, 4, 0},
+        {"tall window", 8, 16, false, 0, 4},
+        {"wide window through the gamma ramp", 16, 8, true, 4, 0},
+        {"tall window through the gamma ramp", 8, 16, true, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.reset();
+        window.Destroy();
+        // Away from the corner where the other device tests (and other processes of this
+        // program on the shared server) put their windows, which would cover it.
+        ASSERT_TRUE(window.Create("Letterbox", 1200, 960, c.windowWidth, c.windowHeight, WindowFrameBorderless,
+                                  nullptr));
+        window.Show(true);
+        device = std::make_unique<OpenGLRenderDevice>(engine);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+        ASSERT_TRUE(SdlWindow::GetPictureSize(window.GetHandle(), pictureWidth, pictureHeight));
+        EXPECT_EQ(pictureWidth, kWidth);
+        EXPECT_EQ(pictureHeight, kHeight);
+        // Brightness and contrast at their middles keep black and full colours as they are.
+        if (c.gammaRamp)
+            device->SetGamma(0.5f, 0.5f, 1.75f);
+        // What the window shows, as the X server holds it; shown again until the server has
+        // it (the window is mapped, the picture put), a few times at most.
+        const int w = c.windowWidth;
+        const auto looksRight = [&](const std::vector<Pixel>& shown) {
+            ::testing::AssertionResult result = AreaIs(shown, w, c.x, c.y, c.x + 4, c.y + 4, kRed);
+            if (result)
+                result = AreaIs(shown, w, c.x + 4, c.y, c.x + 8, c.y + 4, kGreen);
+            if (result)
+                result = AreaIs(shown, w, c.x, c.y + 4, c.x + 4, c.y + 8, kBlue);
+            if (result)
+                result = AreaIs(shown, w, c.x + 4, c.y + 4, c.x + 8, c.y + 8, kWhite);
+            // The bands: before and after the picture, across or down.
+            if (result && c.x > 0)
+                result = AreaIs(shown, w, 0, 0, c.x, c.windowHeight, kBlack);
+            if (result && c.x > 0)
+                result = AreaIs(shown, w, c.x + 8, 0, c.windowWidth, c.windowHeight, kBlack);
+            if (result && c.y > 0)
+                result = AreaIs(shown, w, 0, 0, c.windowWidth, c.y, kBlack);
+            if (result && c.y > 0)
+                result = AreaIs(shown, w, 0, c.y + 8, c.windowWidth, c.windowHeight, kBlack);
+            return result;
+        };
+        ::testing::AssertionResult shownRight = ::testing::AssertionFailure() << "nothing was shown";
+        for (int attempt = 0; attempt < 50 && !shownRight; ++attempt) {
+            ASSERT_TRUE(device->BeginFrame());
+            ClearTo(kWhite);
+            device->DrawRect(Rect(0, 0, 4, 4), ToColor(kRed), 0.0f);
+            device->DrawRect(Rect(4, 0, 4, 4), ToColor(kGreen), 0.0f);
+            device->DrawRect(Rect(0, 4, 4, 4), ToColor(kBlue), 0.0f);
+            device->EndFrame();
+            device->PresentSurface(primary);
+            device->Gl().glFinish();
+            const XwdScreen screen = ReadShownWindow(window.GetHandle());
+            if (screen.width != c.windowWidth || screen.height != c.windowHeight) {
+                shownRight = ::testing::AssertionFailure() << "the window could not be read";
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            std::vector<Pixel> shown(static_cast<size_t>(screen.width) * screen.height);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                shown[i].red = screen.rgb[i * 3];
+                shown[i].green = screen.rgb[i * 3 + 1];
+                shown[i].blue = screen.rgb[i * 3 + 2];
+                shown[i].alpha = 255;
+            }
+            shownRight = looksRight(shown);
+            if (!shownRight)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(shownRight);
+    }
 }
 
 TEST_F(OpenGLDeviceTest, FontsMeasureAndDrawTheirGlyphs)
