@@ -125,8 +125,16 @@ TEST_F(PlayThroughWideScreenTest, TheMainMenuKeepsItsShapeAndItsQuitButtonEndsTh
 {
     StartTheProgram();
     ASSERT_GT(child, 0) << "the program could not be started";
+    // The main menu, with the screen it was seen on (two looks in a row agree).
+    XwdScreen screen;
     MenuLook menu;
-    ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << "the main menu's six buttons never showed\n" << Errors();
+    ASSERT_TRUE(LookUntil(120, [&] {
+        if (!hand->Look(screen))
+            return false;
+        menu = ScanMainMenu(screen, hand->Window());
+        return IsMainMenuShown(menu);
+    })) << "the main menu's six buttons never showed\n"
+        << Errors();
 
     const ProgramWindow& window = hand->Window();
     EXPECT_GE(window.x, 0);
@@ -136,12 +144,8 @@ TEST_F(PlayThroughWideScreenTest, TheMainMenuKeepsItsShapeAndItsQuitButtonEndsTh
 
     // The buttons' width against the distance from one button's middle to the next: the
     // layout's own proportion, whatever the scale.
-    XwdScreen screen;
-    ASSERT_TRUE(hand->Look(screen));
-    const MenuLook now = ScanMainMenu(screen, hand->Window());
-    ASSERT_TRUE(IsMainMenuShown(now));
-    const double step = (now.buttons.back().second - now.buttons.front().second) / (now.buttons.size() - 1);
-    const int width = BronzeWidthOfButton(screen, hand->Window(), now.buttons.back().second, now.buttonRows.back());
+    const double step = (menu.buttons.back().second - menu.buttons.front().second) / (menu.buttons.size() - 1);
+    const int width = BronzeWidthOfButton(screen, window, menu.buttons.back().second, menu.buttonRows.back());
     const double shape = width / step;
     const double drawnShape = kMainButtonWidth / kMainButtonStep;
     EXPECT_NEAR(shape, drawnShape, drawnShape * kShapeSlack)
@@ -152,7 +156,7 @@ TEST_F(PlayThroughWideScreenTest, TheMainMenuKeepsItsShapeAndItsQuitButtonEndsTh
     // button, where the window's pixels taken for the layout's would be a point of the button
     // above (the picture is drawn smaller than its layout: 720 rows for 768).
     ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName()));
-    hand->Click(now.buttons.back().first, now.buttons.back().second - now.buttonRows.back() / 4.0);
+    hand->Click(menu.buttons.back().first, menu.buttons.back().second - menu.buttonRows.back() / 4.0);
     EXPECT_EQ(WaitForTheEnd(60), 0) << "the Quit button was clicked where it is drawn\n" << Errors();
 }
 
