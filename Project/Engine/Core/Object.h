@@ -57,7 +57,10 @@ public:
     static constexpr std::size_t kMaxClassNameLength = 511;
 
 private:
-    Object* CreateFromSubtree(std::string_view soughtName) const;
+    // The walk of CreateObject; `maker` is the record whose factory made the result.
+    Object* CreateFromSubtree(std::string_view soughtName, const RTTI_ClassInfo*& maker) const;
+    // Records that a record joined, left or lost its parent: cached look-ups are dropped.
+    static void TreeChanged();
 
     std::string name;
     mutable const RTTI_ClassInfo* parent;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -258,6 +259,82 @@ TEST(ClassRegistryTest, CreateObjectRejectsNamesOfFiveHundredTwelveBytes)
     EXPECT_EQ(root.CreateObject(tooLong.c_str()), nullptr);
 }
 
+// Factories that say which record's factory ran: records of one name are told apart by it.
+const RTTI_ClassInfo* lastFactoryRecord = nullptr;
+const RTTI_ClassInfo* firstTaggedRecord = nullptr;
+const RTTI_ClassInfo* secondTaggedRecord = nullptr;
+Object* MakeFirstTagged()
+{
+    lastFactoryRecord = firstTaggedRecord;
+    return new Object();
+}
+Object* MakeSecondTagged()
+{
+    lastFactoryRecord = secondTaggedRecord;
+    return new Object();
+}
+// The record whose factory made the object of that name, null when nothing was made.
+const RTTI_ClassInfo* MakerOf(const RTTI_ClassInfo& start, std::string_view name)
+{
+    lastFactoryRecord = nullptr;
+    std::unique_ptr<Object> object(start.CreateObject(name));
+    return object != nullptr ? lastFactoryRecord : nullptr;
+}
+
+// Creation by name answers from the tree as it is now: a class that joins after its name was
+// asked for, one that leaves, and a second record of a name that takes over all count at
+// once, from each starting record and on every thread.
+TEST(ClassRegistryTest, CreateObjectFollowsTheTreeAsItChanges)
+{
+    RTTI_ClassInfo root("ObjectTestChangingRoot", nullptr, nullptr);
+    auto branch = std::make_unique<RTTI_ClassInfo>("ObjectTestBranch", &root, &MakePlainObject);
+
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), nullptr);
+    auto late = std::make_unique<RTTI_ClassInfo>("ObjectTestLate", branch.get(), &MakeFirstTagged);
+    firstTaggedRecord = late.get();
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), late.get());
+    EXPECT_EQ(MakerOf(*branch, "ObjectTestLate"), late.get());
+    // Up to the first null character, as before.
+    EXPECT_EQ(MakerOf(root, std::string_view("ObjectTestLate\0tail", 19)), late.get());
+    EXPECT_EQ(std::unique_ptr<Object>(late->CreateObject("ObjectTestBranch")), nullptr);
+
+    // A second record of the name, later in the walk, takes over when the first leaves.
+    auto twin = std::make_unique<RTTI_ClassInfo>("ObjectTestLate", &root, &MakeSecondTagged);
+    secondTaggedRecord = twin.get();
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), late.get());
+    late.reset();
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), twin.get());
+    EXPECT_EQ(MakerOf(*branch, "ObjectTestLate"), nullptr);
+
+    // Another thread that asked before each change sees it too.
+    std::vector<const RTTI_ClassInfo*> seen;
+    std::barrier step(2);
+    std::thread other([&] {
+        for (int ask = 0; ask < 3; ++ask) {
+            if (ask > 0) {
+                step.arrive_and_wait(); // the change may start
+                step.arrive_and_wait(); // it is made
+            }
+            seen.push_back(MakerOf(root, "ObjectTestLate"));
+        }
+    });
+    step.arrive_and_wait();
+    twin.reset();
+    step.arrive_and_wait();
+    step.arrive_and_wait();
+    auto again = std::make_unique<RTTI_ClassInfo>("ObjectTestLate", branch.get(), &MakeFirstTagged);
+    firstTaggedRecord = again.get();
+    step.arrive_and_wait();
+    other.join();
+    EXPECT_EQ(seen, (std::vector<const RTTI_ClassInfo*>{secondTaggedRecord, nullptr, again.get()}));
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), again.get());
+
+    // A parent that leaves takes its subtree out of the walk.
+    branch.reset();
+    EXPECT_EQ(MakerOf(root, "ObjectTestLate"), nullptr);
+    EXPECT_EQ(std::unique_ptr<Object>(root.CreateObject("ObjectTestBranch")), nullptr);
+}
+
 TEST(ClassRegistryTest, RecordsLeaveTheTreeWhenDestroyed)
 {
     auto parent = std::make_unique<RTTI_ClassInfo>("ObjectTestParent", nullptr, nullptr);
@@ -306,6 +383,37 @@ TEST(ObjectTest, NameIdAndTheirCopies)
 
     dog.SetObjectName("");
     EXPECT_EQ(dog.GetObjectNameHash(), Name::Create("").Hash());
+}
+
+// Many objects share each name, and a name's hash is remembered: whatever names came between,
+// and on whichever thread, an object's hash is its own name's.
+TEST(ObjectTest, EveryNameGetsItsOwnHashWhateverCameBefore)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("records/items/kind" + std::to_string(i % 7) + "/item" + std::to_string(i) + ".dbr");
+    names.push_back(std::string("records/with\0nul.dbr", 20)); // hashed up to the null, as a text
+    names.push_back("");
+    auto checkAll = [&](bool backwards, std::vector<std::string>& wrong) {
+        Object object;
+        for (size_t n = 0; n < names.size(); ++n) {
+            const std::string& name = names[backwards ? names.size() - 1 - n : n];
+            object.SetObjectName(name);
+            if (object.GetObjectNameHash() != Name::Create(name.c_str()).Hash())
+                wrong.push_back(name);
+        }
+    };
+    std::vector<std::string> wrongHere;
+    std::vector<std::string> wrongThere;
+    for (bool backwards : {false, true, false})
+        checkAll(backwards, wrongHere);
+    std::thread other([&] {
+        for (bool backwards : {true, false})
+            checkAll(backwards, wrongThere);
+    });
+    other.join();
+    EXPECT_EQ(wrongHere, std::vector<std::string>());
+    EXPECT_EQ(wrongThere, std::vector<std::string>());
 }
 
 class CountedSingleton : public Singleton<CountedSingleton>
