@@ -14,6 +14,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordValuesCache.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Models/GraphicsMesh.h"
@@ -72,32 +73,77 @@ Actor::~Actor()
 
 // ---- Record --------------------------------------------------------------------------------
 
+namespace {
+
+// An actor record's keys, as Actor::Load reads them.
+struct ActorRecordValues
+{
+    std::string description;
+    bool hasMesh = false; // otherwise the actor's own default mesh
+    std::string mesh;
+    float unloadedExtents = 0.0f;
+    std::string baseTexture;
+    std::string bumpTexture;
+    bool displayAsQuestItem = false;
+    bool castsShadows = true;
+    float shadowBias = 0.01f;
+    float radius = 1.0f;
+    float height = 1.0f;
+    float scale = 1.0f;
+    bool allowTransparency = false;
+    float maxTransparency = 0.5f;
+    bool quest = false;
+};
+
+void ReadActorRecord(const LoadTable& table, ActorRecordValues& values)
+{
+    values.description = table.GetValue("description", "Unknown");
+    // Null only where the getter would answer its default.
+    const char* mesh = table.GetValue("mesh", nullptr);
+    values.hasMesh = mesh != nullptr;
+    values.mesh = mesh != nullptr ? mesh : "";
+    values.unloadedExtents = table.GetFloat("unloadedBoundingBoxExtents", 0.0f);
+    values.baseTexture = table.GetValue("baseTexture", "");
+    values.bumpTexture = table.GetValue("bumpTexture", "");
+    values.displayAsQuestItem = table.GetBool("DisplayAsQuestItem", false);
+    values.castsShadows = table.GetBool("castsShadows", true);
+    values.shadowBias = table.GetFloat("shadowBias", 0.01f);
+    values.radius = table.GetFloat("actorRadius", 1.0f);
+    values.height = table.GetFloat("actorHeight", 1.0f);
+    values.scale = table.GetFloat("scale", 1.0f);
+    values.allowTransparency = table.GetBool("allowTransparency", false);
+    values.maxTransparency = table.GetFloat("maxTransparency", 0.5f);
+    values.quest = table.GetBool("quest", false);
+}
+
+} // namespace
+
 void Actor::Load(const LoadTable& table)
 {
     Entity::Load(table);
-    descriptionTag = table.GetValue("description", "Unknown");
-    meshFileName = table.GetValue("mesh", defaultMeshFile.c_str());
+    // Every item of a save is an actor of one of a few records: their keys are read once.
+    const ActorRecordValues values = RecordValuesCache<ActorRecordValues>::Get(table, ReadActorRecord);
+    descriptionTag = values.description;
+    meshFileName = values.hasMesh ? values.mesh : defaultMeshFile;
     meshInstance->SetMesh(meshFileName.c_str());
-    const float unloadedExtents = table.GetFloat("unloadedBoundingBoxExtents", 0.0f);
-    meshInstance->SetUnloadedBoundingBoxExtents(unloadedExtents > 0.0f ? unloadedExtents : 10.0f);
-    baseTextureName = table.GetValue("baseTexture", "");
-    bumpTextureName = table.GetValue("bumpTexture", "");
-    displayAsQuestItem = table.GetBool("DisplayAsQuestItem", false);
+    meshInstance->SetUnloadedBoundingBoxExtents(values.unloadedExtents > 0.0f ? values.unloadedExtents : 10.0f);
+    baseTextureName = values.baseTexture;
+    bumpTextureName = values.bumpTexture;
+    displayAsQuestItem = values.displayAsQuestItem;
     if (!baseTextureName.empty())
         meshInstance->SetBaseTexture(baseTextureName.c_str());
     if (!bumpTextureName.empty())
         meshInstance->SetBumpTexture(bumpTextureName.c_str());
-    castsShadows = table.GetBool("castsShadows", true);
+    castsShadows = values.castsShadows;
     meshInstance->SetCastsShadows(castsShadows);
-    meshInstance->SetShadowBias(table.GetFloat("shadowBias", 0.01f));
-    radius = table.GetFloat("actorRadius", 1.0f);
-    height = table.GetFloat("actorHeight", 1.0f);
-    const float scale = table.GetFloat("scale", 1.0f);
-    baseScale = currentScale = Vec3(scale, scale, scale);
+    meshInstance->SetShadowBias(values.shadowBias);
+    radius = values.radius;
+    height = values.height;
+    baseScale = currentScale = Vec3(values.scale, values.scale, values.scale);
     meshInstance->SetScale(currentScale);
-    allowTransparency = table.GetBool("allowTransparency", false);
-    maxTransparency = std::clamp(table.GetFloat("maxTransparency", 0.5f), 0.0f, 1.0f);
-    const bool quest = table.GetBool("quest", false);
+    allowTransparency = values.allowTransparency;
+    maxTransparency = std::clamp(values.maxTransparency, 0.0f, 1.0f);
+    const bool quest = values.quest;
     SetQuestRelated(quest);
     if (quest && gEngine != nullptr && gEngine->IsEditorMode())
         AttachIllumination(kQuestEffectRecord, Vec3(0.0f, 2.0f, 0.0f));

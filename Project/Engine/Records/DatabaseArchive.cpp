@@ -442,19 +442,5 @@ int DatabaseArchive::GetStringId(const std::string& text) const
     return stringTable.GetIndex(text);
 }
 
-int DatabaseArchive::GetOrAddStringId(const std::string& text)
-{
-    return stringTable.GetOrAddIndex(text);
-}
-
-int DatabaseArchive::GetOrAddStringId(const char* text, bool usePointerCache)
-{
-    return stringTable.GetOrAddIndex(text, usePointerCache);
-}
-
-const char* DatabaseArchive::GetString(int id) const
-{
-    return stringTable.GetString(id);
-}
 
 } // namespace GAME

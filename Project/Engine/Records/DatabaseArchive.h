@@ -88,10 +88,11 @@ public:
     int GetStringId(const std::string& text) const;
     // The id of a text, added when missing; the second form may go through the string
     // table's pointer cache.
-    int GetOrAddStringId(const std::string& text);
-    int GetOrAddStringId(const char* text, bool usePointerCache);
+    // Inline: every record getter that names its field passes through here.
+    int GetOrAddStringId(const std::string& text) { return stringTable.GetOrAddIndex(text); }
+    int GetOrAddStringId(const char* text, bool usePointerCache) { return stringTable.GetOrAddIndex(text, usePointerCache); }
     // The text of an id, null when out of range.
-    const char* GetString(int id) const;
+    const char* GetString(int id) const { return stringTable.GetString(id); }
 
     StringTable& GetStringTable() { return stringTable; }
     const StringTable& GetStringTable() const { return stringTable; }

@@ -24,22 +24,6 @@ void IdHashTable::Allocate(unsigned bucketHint, unsigned capacity)
     poolCapacity = capacity;
 }
 
-IdHashTable::Item* IdHashTable::Find(Key key)
-{
-    return const_cast<Item*>(static_cast<const IdHashTable*>(this)->Find(key));
-}
-
-const IdHashTable::Item* IdHashTable::Find(Key key) const
-{
-    if (buckets.empty())
-        return nullptr;
-    for (int32_t index = buckets[BucketOf(key)]; index >= 0; index = pool[index].next) {
-        if (pool[index].key == key)
-            return &pool[index];
-    }
-    return nullptr;
-}
-
 void IdHashTable::Insert(Key key, uint32_t value)
 {
     if (buckets.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,8 +31,18 @@ public:
     void Allocate(unsigned bucketHint, unsigned poolCapacity);
 
     // The latest item with this key, or null. The pointer stays valid until the next Insert.
-    Item* Find(Key key);
-    const Item* Find(Key key) const;
+    Item* Find(Key key) { return const_cast<Item*>(static_cast<const IdHashTable*>(this)->Find(key)); }
+    // Inline: each record getter asks once.
+    const Item* Find(Key key) const
+    {
+        if (buckets.empty())
+            return nullptr;
+        for (int32_t index = buckets[BucketOf(key)]; index >= 0; index = pool[static_cast<std::size_t>(index)].next) {
+            if (pool[static_cast<std::size_t>(index)].key == key)
+                return &pool[static_cast<std::size_t>(index)];
+        }
+        return nullptr;
+    }
 
     // Adds an item; the pool doubles when full (an empty pool grows to one item). A table
     // that was never allocated is allocated with the smallest bucket count first.

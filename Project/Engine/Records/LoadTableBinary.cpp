@@ -1,6 +1,7 @@
 #include "Engine/Records/LoadTableBinary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -21,9 +22,17 @@ uint32_t LoadWordLE(const uint8_t* at)
     return word; // the engine runs on little-endian machines only
 }
 
+std::atomic<uint64_t> nextContentSerial{1};
+
+uint64_t NewContentSerial()
+{
+    return nextContentSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
-LoadTableBinary::LoadTableBinary(DatabaseArchive* archive) : archive(archive), fieldIndex(0)
+LoadTableBinary::LoadTableBinary(DatabaseArchive* archive)
+    : archive(archive), contentSerial(NewContentSerial()), fieldIndex(0)
 {
 }
 
@@ -32,6 +41,7 @@ LoadTableBinary::~LoadTableBinary() = default;
 void LoadTableBinary::Deserialize(BinaryReader& reader)
 {
     CriticalSectionLock guard(lock);
+    contentSerial = NewContentSerial();
     if (!reader.IsValid())
         return;
     const uint8_t* bytes = reader.GetCurrent();
@@ -123,20 +133,6 @@ int LoadTableBinary::IdOf(const std::string& name) const
     if (archive == nullptr)
         return -1;
     return archive->GetOrAddStringId(name);
-}
-
-const LoadTableBinary::Field* LoadTableBinary::FindAnyField(int id) const
-{
-    if (id < 0)
-        return nullptr;
-    const IdHashTable::Item* item = fieldIndex.Find(static_cast<uint32_t>(id));
-    return item != nullptr ? &entries[item->value] : nullptr;
-}
-
-const LoadTableBinary::Field* LoadTableBinary::FindField(int id, uint32_t type) const
-{
-    const Field* field = FindAnyField(id);
-    return field != nullptr && field->type == type && field->count > 0 ? field : nullptr;
 }
 
 // --- getters by id (the table does not change once read, so they take no lock) ---

@@ -72,6 +72,11 @@ public:
 
     DatabaseArchive* GetArchive() const { return archive; }
 
+    // Names this table's content among the contents of every table made in the process: a
+    // table takes a fresh serial when made and whenever it is read, so values derived from a
+    // content (RecordValuesCache) are never answered for another.
+    uint64_t GetContentSerial() const { return contentSerial; }
+
 private:
     enum ValueType : uint32_t { kInteger = 0, kReal = 1, kStringId = 2, kBoolean = 3 };
 
@@ -86,9 +91,20 @@ private:
     // -1 without an archive.
     int IdOf(const char* name) const;
     int IdOf(const std::string& name) const;
-    // The field of a name id with this type and at least one value, or null.
-    const Field* FindField(int id, uint32_t type) const;
-    const Field* FindAnyField(int id) const;
+    // The field of a name id with this type and at least one value, or null. Inline: every
+    // getter asks.
+    const Field* FindField(int id, uint32_t type) const
+    {
+        const Field* field = FindAnyField(id);
+        return field != nullptr && field->type == type && field->count > 0 ? field : nullptr;
+    }
+    const Field* FindAnyField(int id) const
+    {
+        if (id < 0)
+            return nullptr;
+        const IdHashTable::Item* item = fieldIndex.Find(static_cast<uint32_t>(id));
+        return item != nullptr ? &entries[item->value] : nullptr;
+    }
 
     // The getters by name id; the public getters of both name forms only turn the name into
     // its id.
@@ -104,6 +120,7 @@ private:
     unsigned GetNumElements(int id) const;
 
     DatabaseArchive* archive;
+    uint64_t contentSerial;
     // The values of every field as their 32-bit words (booleans as 0 or 1), in field order.
     std::vector<uint32_t> values;
     std::vector<Field> entries;

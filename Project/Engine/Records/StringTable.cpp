@@ -43,14 +43,6 @@ uint64_t StringTable::Hash(std::string_view text)
     return std::hash<std::string_view>()(text);
 }
 
-const StringTable::Entry* StringTable::EntryOf(uint32_t id) const
-{
-    const uint64_t v = static_cast<uint64_t>(id) + kSegmentBase;
-    const unsigned segment = static_cast<unsigned>(std::bit_width(v)) - 1 - std::countr_zero(kSegmentBase);
-    const Entry* entries = segments[segment].load(std::memory_order_acquire);
-    return entries + (v - (static_cast<uint64_t>(kSegmentBase) << segment));
-}
-
 int StringTable::Find(std::string_view text, uint64_t hash) const
 {
     const Index* current = index.load(std::memory_order_acquire);
@@ -67,11 +59,6 @@ int StringTable::Find(std::string_view text, uint64_t hash) const
         if (entry->length == text.size() && (text.empty() || std::memcmp(entry->text, text.data(), text.size()) == 0))
             return static_cast<int>(id);
     }
-}
-
-bool StringTable::Matches(const Entry& entry, const char* text) const
-{
-    return !entry.innerNul && std::strcmp(entry.text, text) == 0;
 }
 
 int StringTable::FindCached(const char* text) const
@@ -172,13 +159,6 @@ int StringTable::GetOrAddIndex(const char* text, bool usePointerCache)
         id = AddLocked(view, hash);
     CacheLocked(text, static_cast<uint32_t>(id));
     return id;
-}
-
-const char* StringTable::GetString(int id) const
-{
-    if (id < 0 || static_cast<uint32_t>(id) >= GetCount())
-        return nullptr;
-    return EntryOf(static_cast<uint32_t>(id))->text;
 }
 
 char* StringTable::CopyToArena(std::string_view text)

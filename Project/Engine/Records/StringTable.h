@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +55,10 @@ public:
     int GetOrAddIndex(const char* text, bool usePointerCache);
 
     // The text of an id, null when out of range. Valid until the table is read over or cleared.
-    const char* GetString(int id) const;
+    const char* GetString(int id) const
+    {
+        return id < 0 || static_cast<uint32_t>(id) >= GetCount() ? nullptr : EntryOf(static_cast<uint32_t>(id))->text;
+    }
     unsigned GetCount() const { return count.load(std::memory_order_acquire); }
 
     // Replaces the whole content by a table of the form Write writes: u32 count, then each
@@ -104,10 +109,20 @@ private:
     static constexpr unsigned kSegments = 23;      // enough for every 32-bit id
 
     static uint64_t Hash(std::string_view text);
-    const Entry* EntryOf(uint32_t id) const;
+    // Inline, with Matches: they sit on the path of every record getter.
+    const Entry* EntryOf(uint32_t id) const
+    {
+        const uint64_t v = static_cast<uint64_t>(id) + kSegmentBase;
+        const unsigned segment = static_cast<unsigned>(std::bit_width(v)) - 1 - std::countr_zero(kSegmentBase);
+        const Entry* entries = segments[segment].load(std::memory_order_acquire);
+        return entries + (v - (static_cast<uint64_t>(kSegmentBase) << segment));
+    }
     int Find(std::string_view text, uint64_t hash) const;
     int FindCached(const char* text) const;
-    bool Matches(const Entry& entry, const char* text) const;
+    static bool Matches(const Entry& entry, const char* text)
+    {
+        return !entry.innerNul && std::strcmp(entry.text, text) == 0;
+    }
 
     // With the lock held.
     int AddLocked(std::string_view text, uint64_t hash);

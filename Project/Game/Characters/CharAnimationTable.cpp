@@ -81,16 +81,29 @@ std::vector<WeaponStyleAnimationKey> GetWeaponStyleAnimationKeys(const std::stri
 
 void LoadWeaponStyleAnimations(const LoadTable& table, const WeaponStyleSets& sets)
 {
+    // Some six hundred keys, the same for every character: spelled once for the process. Their
+    // texts never move, so the record getters' pointer cache answers them.
+    static const std::array<std::vector<WeaponStyleAnimationKey>, kNumWeaponStyles> styleKeys = [] {
+        std::array<std::vector<WeaponStyleAnimationKey>, kNumWeaponStyles> keys;
+        for (int style = 0; style < kNumWeaponStyles; ++style)
+            keys[static_cast<std::size_t>(style)] = GetWeaponStyleAnimationKeys(kPrefixes[style]);
+        return keys;
+    }();
+    std::string file;
     for (int style = 0; style < kNumWeaponStyles; ++style) {
         AnimationSet* set = sets[static_cast<std::size_t>(style)];
         if (set == nullptr)
             continue;
-        for (const WeaponStyleAnimationKey& key : GetWeaponStyleAnimationKeys(kPrefixes[style])) {
-            const std::string file = table.GetValue(key.fileKey, "");
-            const float speed = table.GetFloat(key.speedKey, 1.0f);
-            const float weight = key.weightKey.empty() ? key.fixedWeight : table.GetFloat(key.weightKey, 0.0f);
-            const std::string reference = key.referenceKey.empty() ? "" : table.GetValue(key.referenceKey, "");
-            set->AddAnimation(key.type, file, speed, weight, reference.c_str());
+        for (const WeaponStyleAnimationKey& key : styleKeys[static_cast<std::size_t>(style)]) {
+            file = table.GetValue(key.fileKey.c_str(), "");
+            // Every kind of entry passes over a row without a file, so its other keys are not
+            // asked for: most rows of a record name no animation.
+            if (file.empty())
+                continue;
+            const float speed = table.GetFloat(key.speedKey.c_str(), 1.0f);
+            const float weight = key.weightKey.empty() ? key.fixedWeight : table.GetFloat(key.weightKey.c_str(), 0.0f);
+            const char* reference = key.referenceKey.empty() ? "" : table.GetValue(key.referenceKey.c_str(), "");
+            set->AddAnimation(key.type, file, speed, weight, reference);
         }
     }
 }

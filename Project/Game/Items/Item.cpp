@@ -21,6 +21,7 @@
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Records/RecordValuesCache.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -147,22 +148,57 @@ void Item::PlayIdleAnimation()
         PlayAnimation(0, idleAnimation, true, 1.0f, 250);
 }
 
+namespace {
+
+// An item record's own numbers and text, as Item::Load reads them.
+struct ItemRecordValues
+{
+    std::string itemText;
+    unsigned baseCost = 0;
+    float costScalePercent = 0.0f;
+    unsigned itemLevel = 0;
+    bool cannotPickUpMultiple = false;
+    bool cannotPickUp = false;
+    unsigned strengthRequirement = 0;
+    unsigned dexterityRequirement = 0;
+    unsigned intelligenceRequirement = 0;
+    unsigned levelRequirement = 0;
+};
+
+void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
+{
+    values.itemText = table.GetValue("itemText", "");
+    values.baseCost = NonNegative(table.GetArrayInt("itemCost", 0u, 0));
+    values.costScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
+    values.itemLevel = NonNegative(table.GetInt("itemLevel", 0));
+    values.cannotPickUpMultiple = table.GetBool("cannotPickUpMultiple", false);
+    values.cannotPickUp = table.GetBool("cannotPickUp", false);
+    values.strengthRequirement = NonNegative(table.GetInt("strengthRequirement", 0));
+    values.dexterityRequirement = NonNegative(table.GetInt("dexterityRequirement", 0));
+    values.intelligenceRequirement = NonNegative(table.GetInt("intelligenceRequirement", 0));
+    values.levelRequirement = NonNegative(table.GetInt("levelRequirement", 0));
+}
+
+} // namespace
+
 void Item::Load(const LoadTable& table)
 {
     Actor::Load(table);
-    itemText = table.GetValue("itemText", "");
+    // A save holds many items of each record: the record's keys are read once.
+    const ItemRecordValues values = RecordValuesCache<ItemRecordValues>::Get(table, ReadItemRecord);
+    itemText = values.itemText;
     dropSound.Load(table, "dropSound");
     dropSound3D.Load(table, "dropSound3D");
     dropSoundWater.Load(table, "dropSoundWater", kDefaultWaterDropSound);
-    baseCost = NonNegative(table.GetArrayInt("itemCost", 0u, 0));
-    costScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
-    itemLevel = NonNegative(table.GetInt("itemLevel", 0));
-    cannotPickUpMultiple = table.GetBool("cannotPickUpMultiple", false);
-    cannotPickUp = table.GetBool("cannotPickUp", false);
-    strengthRequirement = NonNegative(table.GetInt("strengthRequirement", 0));
-    dexterityRequirement = NonNegative(table.GetInt("dexterityRequirement", 0));
-    intelligenceRequirement = NonNegative(table.GetInt("intelligenceRequirement", 0));
-    levelRequirement = NonNegative(table.GetInt("levelRequirement", 0));
+    baseCost = values.baseCost;
+    costScalePercent = values.costScalePercent;
+    itemLevel = values.itemLevel;
+    cannotPickUpMultiple = values.cannotPickUpMultiple;
+    cannotPickUp = values.cannotPickUp;
+    strengthRequirement = values.strengthRequirement;
+    dexterityRequirement = values.dexterityRequirement;
+    intelligenceRequirement = values.intelligenceRequirement;
+    levelRequirement = values.levelRequirement;
     SetItemClassification(table);
     replicaInfo.objectId = GetObjectId();
     replicaInfo.baseName = GetObjectName();
@@ -223,8 +259,10 @@ bool Item::GetDesignerVariable(const char* name, float& value) const
 
 void Item::SetItemClassification(const LoadTable& table)
 {
-    const ItemClassification loaded =
-        GameEngine::ResolveItemClassificationEnum(table.GetValue("itemClassification", ""));
+    // Most records name no classification: the empty text's answer is resolved once.
+    static const ItemClassification unnamed = GameEngine::ResolveItemClassificationEnum(std::string());
+    const char* text = table.GetValue("itemClassification", "");
+    const ItemClassification loaded = *text != '\0' ? GameEngine::ResolveItemClassificationEnum(text) : unnamed;
     if (loaded > classification)
         classification = loaded;
 }

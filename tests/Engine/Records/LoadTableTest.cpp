@@ -23,6 +23,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/LoadTableBinary.h"
+#include "Engine/Records/RecordValuesCache.h"
 #include "Engine/Text/TextParser.h"
 #include "Writers/ArzWriter.h"
 #include "Support/CommaLocale.h"
@@ -417,6 +418,76 @@ TEST_F(LoadTableBinaryTest, TablesAreReadFromSeveralThreads)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
     EXPECT_GE(archive.GetStringId("Unknown49"), 0);
+}
+
+// Values kept per table: read once per table content, never answered for another table, a
+// table read over, a table made where a destroyed one was, or on another thread; text tables
+// are read every time.
+TEST(RecordValuesCacheTest, KeptValuesFollowEachTablesContent)
+{
+    struct Kept
+    {
+        int count = 0;
+        std::string name;
+    };
+    static int reads = 0;
+    auto read = [](const LoadTable& table, Kept& kept) {
+        ++reads;
+        kept.count = table.GetInt("Count", -1);
+        kept.name = table.GetValue("Name", "none");
+    };
+    ArzWriter writer;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int value : {3, 9, 27}) {
+        ArzRecord record(writer);
+        record.Ints("Count", {value}).Strings("Name", {"n" + std::to_string(value)});
+        contents.push_back(record.GetBytes());
+        writer.AddRecord("records\\r" + std::to_string(value) + ".dbr", contents.back());
+    }
+    const std::vector<uint8_t> file = writer.Build();
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(file.data(), static_cast<uint32_t>(file.size()), false));
+    auto readTable = [&](LoadTableBinary& table, int content) {
+        BinaryReader reader(contents[content].data(), static_cast<uint32_t>(contents[content].size()));
+        table.Deserialize(reader);
+    };
+    auto get = [&](const LoadTable& table) {
+        const Kept kept = RecordValuesCache<Kept>::Get(table, read);
+        return std::to_string(kept.count) + "/" + kept.name;
+    };
+
+    LoadTableBinary first(&archive);
+    LoadTableBinary second(&archive);
+    readTable(first, 0);
+    readTable(second, 1);
+    reads = 0;
+    EXPECT_EQ(get(first), "3/n3");
+    EXPECT_EQ(get(second), "9/n9");
+    EXPECT_EQ(get(first), "3/n3");
+    EXPECT_EQ(reads, 2);
+
+    readTable(first, 2); // read over with another record
+    EXPECT_EQ(get(first), "27/n27");
+
+    // Tables made and destroyed in turn (usually at one address) each answer their own.
+    std::vector<std::string> seen;
+    for (int round = 0; round < 6; ++round) {
+        auto table = std::make_unique<LoadTableBinary>(&archive);
+        readTable(*table, round % 3);
+        seen.push_back(get(*table));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3/n3", "9/n9", "27/n27", "3/n3", "9/n9", "27/n27"}));
+
+    std::string elsewhere;
+    std::thread other([&] { elsewhere = get(second) + " " + get(first); });
+    other.join();
+    EXPECT_EQ(elsewhere, "9/n9 27/n27");
+
+    auto text = TextTable("Count,5,\nName,t5,\n");
+    reads = 0;
+    EXPECT_EQ(get(*text), "5/t5");
+    EXPECT_EQ(get(*text), "5/t5");
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(LoadTableObjects, PropertyNamesTheRecordOfANewObject)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Inventory/ItemMatching.h"
@@ -13,13 +14,31 @@ namespace GAME {
 
 namespace {
 
-// By class name so that kinds not linked in yet simply never match.
-bool IsOfClass(const Object& object, const char* className)
+// The kinds of item that open a tutorial page, in the order they are tried.
+enum class TutorialKind { Potion, Sack, Relic, Scroll, Artifact, None };
+
+// The first kind the item's class or an ancestor is, in one walk of its chain. By class name so
+// that kinds not linked in yet simply never match.
+TutorialKind TutorialKindOf(const Object& object)
 {
-    for (const RTTI_ClassInfo* info = &object.GetRTTIClassInfo(); info != nullptr; info = info->GetParent())
-        if (std::strcmp(info->GetName(), className) == 0)
-            return true;
-    return false;
+    TutorialKind kind = TutorialKind::None;
+    for (const RTTI_ClassInfo* info = &object.GetRTTIClassInfo(); info != nullptr; info = info->GetParent()) {
+        // Views compare their lengths first, so most names are passed without reading them.
+        const std::string_view name(info->GetName());
+        TutorialKind own = TutorialKind::None;
+        if (name == "OneShot_PotionHealth" || name == "OneShot_PotionMana")
+            own = TutorialKind::Potion;
+        else if (name == "OneShot_Sack")
+            own = TutorialKind::Sack;
+        else if (name == "ItemRelic")
+            own = TutorialKind::Relic;
+        else if (name == "OneShot_Scroll")
+            own = TutorialKind::Scroll;
+        else if (name == "ItemArtifact")
+            own = TutorialKind::Artifact;
+        kind = std::min(kind, own);
+    }
+    return kind;
 }
 
 Item* FindItem(uint32_t id)
@@ -66,17 +85,16 @@ void Inventory::FeedTutorial(const Item* item) const
     if (item == nullptr)
         return;
     // At most one page, the first kind that fits.
-    if (IsOfClass(*item, "OneShot_PotionHealth") || IsOfClass(*item, "OneShot_PotionMana")) {
+    switch (TutorialKindOf(*item)) {
+    case TutorialKind::Potion:
         counters.potionPickedUp = true;
         gGameEngine->UnlockTutorialPage(13, true);
-    } else if (IsOfClass(*item, "OneShot_Sack")) {
-        gGameEngine->UnlockTutorialPage(24, true);
-    } else if (IsOfClass(*item, "ItemRelic")) {
-        gGameEngine->UnlockTutorialPage(18, true);
-    } else if (IsOfClass(*item, "OneShot_Scroll")) {
-        gGameEngine->UnlockTutorialPage(40, true);
-    } else if (IsOfClass(*item, "ItemArtifact")) {
-        gGameEngine->UnlockTutorialPage(39, true);
+        break;
+    case TutorialKind::Sack: gGameEngine->UnlockTutorialPage(24, true); break;
+    case TutorialKind::Relic: gGameEngine->UnlockTutorialPage(18, true); break;
+    case TutorialKind::Scroll: gGameEngine->UnlockTutorialPage(40, true); break;
+    case TutorialKind::Artifact: gGameEngine->UnlockTutorialPage(39, true); break;
+    case TutorialKind::None: break;
     }
 }
 

@@ -140,6 +140,46 @@ TEST_F(InventoryTest, AddingAnnouncesNewItemsOnceAndAlwaysFeedsTheTutorial)
     EXPECT_EQ(inventory.PopInventoryItem(), 0u);
 }
 
+// One page at most, by the first kind in the order potion, bag, relic, scroll, artifact that
+// the item's class is or descends from.
+TEST_F(InventoryTest, AnItemsKindPicksTheTutorialPage)
+{
+    struct Case
+    {
+        const char* className;
+        std::vector<int> pages;
+        bool potion;
+    };
+    const Case cases[] = {
+        {"OneShot_PotionHealth", {13}, true},
+        {"OneShot_PotionMana", {13}, true},
+        {"OneShot_Potion", {}, false},
+        {"OneShot_Scroll", {40}, false}, // a potion kind, but neither health nor mana
+        {"OneShot_Sack", {24}, false},
+        {"ItemRelic", {18}, false},
+        {"ItemCharm", {18}, false},
+        {"ItemArtifact", {39}, false},
+        {"ItemArtifactFormula", {}, false},
+        {"OneShot_Gold", {}, false},
+        {"BitmapItem", {}, false},
+    };
+    auto recordOf = [](const Case& c) { return std::string("Records/Test/Kind") + c.className + ".dbr"; };
+    for (const Case& c : cases)
+        records.Record(recordOf(c), {{"Class", std::string(c.className)}});
+    Mount();
+    Inventory inventory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Item* item = ObjectManager::Get()->CreateObjectFromFile<Item>(recordOf(c));
+        ASSERT_NE(item, nullptr);
+        rules->ResetTutorialState();
+        inventory.AddItemToInventory(item->GetObjectId(), true);
+        EXPECT_EQ(rules->GetTutorialUnlockList(), c.pages);
+        EXPECT_EQ(rules->GetTutorialCounters().potionPickedUp, c.potion);
+        EXPECT_EQ(rules->GetTutorialCounters().itemsPickedUp, 1);
+    }
+}
+
 TEST_F(InventoryTest, MatchingByRecordAndAffixesSkipsStaleIds)
 {
     Inventory inventory;
