@@ -25,6 +25,7 @@ class TradeInitiatePacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(41);
     TradeInitiatePacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class TradeCancelPacket : public TradePacket
@@ -32,6 +33,7 @@ class TradeCancelPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(42);
     TradeCancelPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class TradeSetGoldPacket : public TradePacket
@@ -39,6 +41,7 @@ class TradeSetGoldPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(43);
     TradeSetGoldPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t goldAmount = 0;
 
 protected:
@@ -51,6 +54,7 @@ class TradeAddItemPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(44);
     TradeAddItemPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     Vec2 slotPosition;
     ItemReplicaInfo item;
 
@@ -63,6 +67,7 @@ class TradeRemoveItemPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(45);
     TradeRemoveItemPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t itemId = 0;
 
 protected:
@@ -74,6 +79,7 @@ class TradeFinalizePacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(46);
     TradeFinalizePacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     // The offers' change counts confirmed: low 16 bits the sender's own, high 16 bits the receiver's.
     uint32_t revisions = 0;
 
