@@ -4,6 +4,7 @@
 
 namespace GAME {
 
+class TradeGoldLedger;
 struct ItemReplicaInfo;
 
 // What a server can say about a client's claims from its own view of the game. The sender is
@@ -39,6 +40,9 @@ class MessagePeerRule
 {
 public:
     virtual bool MayComeFromClient(ClientClaimCheck& check) const = 0;
+    // What a message the server took tells the ledger of the trades it passes on and the gold
+    // they owe (fromServer: the server's own word, which paid no claim); most tell nothing.
+    virtual void NoteTaken(TradeGoldLedger& /*ledger*/, bool /*fromServer*/) const {}
 
 protected:
     ~MessagePeerRule() = default;

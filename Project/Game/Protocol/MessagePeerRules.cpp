@@ -8,6 +8,7 @@
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/PeerRecords.h"
 #include "Game/Protocol/QuestCommandPackets.h"
+#include "Game/Protocol/SenderControl.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Protocol/TradePackets.h"
 #include "Game/Protocol/TravelPackets.h"
@@ -138,14 +139,28 @@ bool InspectRequestPacket::MayComeFromClient(ClientClaimCheck& check) const
 
 // ---- Trade: every step is the sender's own player's ----
 
+// The ledger follows only steps that arrived whole.
+
 bool TradeInitiatePacket::MayComeFromClient(ClientClaimCheck& check) const
 {
     return check.IsSendersPlayer(senderId);
 }
 
+void TradeInitiatePacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteTradeOpenedOrEnded(senderId, receiverId);
+}
+
 bool TradeCancelPacket::MayComeFromClient(ClientClaimCheck& check) const
 {
     return check.IsSendersPlayer(senderId);
+}
+
+void TradeCancelPacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteTradeOpenedOrEnded(senderId, receiverId);
 }
 
 // Gold on offer is paid out as a signed amount: one past the signed range would be a negative
@@ -155,10 +170,22 @@ bool TradeSetGoldPacket::MayComeFromClient(ClientClaimCheck& check) const
     return check.IsSendersPlayer(senderId) && goldAmount <= static_cast<uint32_t>(INT32_MAX);
 }
 
+void TradeSetGoldPacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteOfferChanged(senderId, receiverId, &goldAmount);
+}
+
 // An item offered must be among the player's as the server holds them.
 bool TradeAddItemPacket::MayComeFromClient(ClientClaimCheck& check) const
 {
     return IsComplete() && check.IsSendersPlayerHere(senderId) && check.SendersPlayerHolds(senderId, item);
+}
+
+void TradeAddItemPacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteOfferChanged(senderId, receiverId, nullptr);
 }
 
 bool TradeRemoveItemPacket::MayComeFromClient(ClientClaimCheck& check) const
@@ -166,9 +193,21 @@ bool TradeRemoveItemPacket::MayComeFromClient(ClientClaimCheck& check) const
     return check.IsSendersPlayer(senderId);
 }
 
+void TradeRemoveItemPacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteOfferChanged(senderId, receiverId, nullptr);
+}
+
 bool TradeFinalizePacket::MayComeFromClient(ClientClaimCheck& check) const
 {
     return check.IsSendersPlayer(senderId);
+}
+
+void TradeFinalizePacket::NoteTaken(TradeGoldLedger& ledger, bool /*fromServer*/) const
+{
+    if (IsComplete())
+        ledger.NoteConfirmed(senderId, receiverId, revisions);
 }
 
 // ---- Travel: the rules answer and pass these on themselves ----
@@ -336,6 +375,14 @@ bool GiveGoldPacket::MayComeFromClient(ClientClaimCheck& check) const
 {
     return IsComplete() && check.IsSendersPlayerHere(playerId) &&
            (goldAmount <= 0 || check.TakeTradeGold(playerId, goldAmount));
+}
+
+// A client's gift took its gold in its claim; the server's own player takes its trade's gold
+// too, so that it is not owed twice.
+void GiveGoldPacket::NoteTaken(TradeGoldLedger& ledger, bool fromServer) const
+{
+    if (fromServer)
+        ledger.TakeGold(playerId, goldAmount);
 }
 
 // Bonuses shared out are the server's choice.

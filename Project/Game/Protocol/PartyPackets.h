@@ -62,6 +62,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(134);
     GiveGoldPacket() : GameNetPacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t playerId = 0;
     int32_t goldAmount = 0;
 

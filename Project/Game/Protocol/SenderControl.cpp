@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Monster.h"
@@ -13,8 +14,6 @@
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/MessagePeerRule.h"
-#include "Game/Protocol/PartyPackets.h"
-#include "Game/Protocol/TradePackets.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -99,30 +98,45 @@ void TradeGoldLedger::Forget(uint32_t a, uint32_t b)
     deals.pop_back();
 }
 
-void TradeGoldLedger::NoteStep(const TradePacket& step)
+namespace {
+
+// A step between two players: none for no player or a player alone.
+bool SenderControlIsTrade(uint32_t sender, uint32_t receiver)
 {
-    const uint32_t sender = step.senderId;
-    const uint32_t receiver = step.receiverId;
-    if (sender == 0 || receiver == 0 || sender == receiver)
-        return;
-    const int type = static_cast<int>(step.GetPacketType());
-    // A new trade, or one ended (its gold, when it was finalised, is already owed).
-    if (type == TradeInitiatePacket::kType || type == TradeCancelPacket::kType) {
+    return sender != 0 && receiver != 0 && sender != receiver;
+}
+
+} // namespace
+
+void TradeGoldLedger::NoteTradeOpenedOrEnded(uint32_t sender, uint32_t receiver)
+{
+    // Its gold, when it was finalised, is already owed.
+    if (SenderControlIsTrade(sender, receiver))
         Forget(sender, receiver);
+}
+
+void TradeGoldLedger::NoteOfferChanged(uint32_t sender, uint32_t receiver, const uint32_t* gold)
+{
+    if (!SenderControlIsTrade(sender, receiver))
         return;
-    }
     Deal& deal = FindDeal(sender, receiver);
     Side& mine = deal.sides[deal.sides[0].player == sender ? 0 : 1];
     Side& his = deal.sides[deal.sides[0].player == sender ? 1 : 0];
-    if (type != TradeFinalizePacket::kType) {
-        // Any change to an offer voids both confirmations, as it does on the players' machines.
-        if (const auto* gold = dynamic_cast<const TradeSetGoldPacket*>(&step))
-            mine.gold = gold->goldAmount;
-        mine.confirmed = kNotConfirmed;
-        his.confirmed = kNotConfirmed;
+    if (gold != nullptr)
+        mine.gold = *gold;
+    // Any change to an offer voids both confirmations, as it does on the players' machines.
+    mine.confirmed = kNotConfirmed;
+    his.confirmed = kNotConfirmed;
+}
+
+void TradeGoldLedger::NoteConfirmed(uint32_t sender, uint32_t receiver, uint32_t revisions)
+{
+    if (!SenderControlIsTrade(sender, receiver))
         return;
-    }
-    mine.confirmed = static_cast<const TradeFinalizePacket&>(step).revisions;
+    Deal& deal = FindDeal(sender, receiver);
+    Side& mine = deal.sides[deal.sides[0].player == sender ? 0 : 1];
+    Side& his = deal.sides[deal.sides[0].player == sender ? 1 : 0];
+    mine.confirmed = revisions;
     // Each confirmation names its sender's own offer low: both name one state when they
     // agree once swapped.
     const uint32_t seenByHim = (his.confirmed >> 16) | (his.confirmed << 16);
@@ -207,12 +221,6 @@ bool TradeGoldLedger::TakeItemLeft(uint32_t player, const ItemReplicaInfo& item)
 // ---- Claims of clients ----
 
 namespace {
-
-bool SenderControlIsWhole(const NetPacket& packet)
-{
-    const auto* message = dynamic_cast<const GameNetPacket*>(&packet);
-    return message != nullptr && message->IsComplete();
-}
 
 // The player holds such an item, in its inventory or worn, as this machine knows it.
 bool SenderControlHoldsItem(const Player& player, const ItemReplicaInfo& claimed)
@@ -330,21 +338,16 @@ void NoteItemLeavingClientPlayer(const Character& player, uint32_t itemId)
 
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger)
 {
-    bool accepted = false;
-    if (senderHost == localHost) {
-        accepted = true;
-        // The server's own player takes its trade's gold too, so that it is not owed twice.
-        if (const auto* gift = dynamic_cast<const GiveGoldPacket*>(&packet); gift != nullptr && ledger != nullptr)
-            ledger->TakeGold(gift->playerId, gift->goldAmount);
-    } else if (senderHost >= 0) {
-        // The engine's own messages carry no claims of a player.
-        const auto* rule = dynamic_cast<const MessagePeerRule*>(&packet);
+    // The engine's own messages carry no claims of a player.
+    const auto* rule = dynamic_cast<const MessagePeerRule*>(&packet);
+    const bool fromServer = senderHost == localHost;
+    bool accepted = fromServer;
+    if (!fromServer && senderHost >= 0) {
         SenderControlClaims claims(senderHost, ledger);
         accepted = rule == nullptr || rule->MayComeFromClient(claims);
     }
-    if (const auto* step = dynamic_cast<const TradePacket*>(&packet);
-        accepted && step != nullptr && ledger != nullptr && SenderControlIsWhole(packet))
-        ledger->NoteStep(*step);
+    if (accepted && rule != nullptr && ledger != nullptr)
+        rule->NoteTaken(*ledger, fromServer);
     return accepted;
 }
 

@@ -10,7 +10,6 @@ namespace GAME {
 
 class Character;
 class NetPacket;
-class TradePacket;
 
 // Whether the host at the other end of the link may drive the character: on
 // the server the host of the player it is, or of the player it serves; on a
@@ -34,8 +33,13 @@ bool SenderMayCreateObject(const Character& character, uint32_t objectId, int se
 class TradeGoldLedger
 {
 public:
-    // A trade step the server took (from a client or from its own player).
-    void NoteStep(const TradePacket& step);
+    // The trade steps the server took (from a client or from its own player), each by the
+    // player who sent it and the partner it concerns: a trade opened or cancelled, an offer
+    // changed (with the gold now on offer, or null when only its items changed), an offer
+    // confirmed as the sender saw both (revisions).
+    void NoteTradeOpenedOrEnded(uint32_t sender, uint32_t receiver);
+    void NoteOfferChanged(uint32_t sender, uint32_t receiver, const uint32_t* gold);
+    void NoteConfirmed(uint32_t sender, uint32_t receiver, uint32_t revisions);
     // Whether the player may be given this gold now: nothing or a payment always; a gift only
     // out of a finalised trade's unclaimed gold, which it then uses up.
     bool TakeGold(uint32_t player, int32_t amount);

@@ -26,6 +26,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(41);
     TradeInitiatePacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
 };
 
 class TradeCancelPacket : public TradePacket
@@ -34,6 +35,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(42);
     TradeCancelPacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
 };
 
 class TradeSetGoldPacket : public TradePacket
@@ -42,6 +44,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(43);
     TradeSetGoldPacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t goldAmount = 0;
 
 protected:
@@ -55,6 +58,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(44);
     TradeAddItemPacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     Vec2 slotPosition;
     ItemReplicaInfo item;
 
@@ -68,6 +72,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(45);
     TradeRemoveItemPacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t itemId = 0;
 
 protected:
@@ -80,6 +85,7 @@ public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(46);
     TradeFinalizePacket() : TradePacket(kType) {}
     bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     // The offers' change counts confirmed: low 16 bits the sender's own, high 16 bits the receiver's.
     uint32_t revisions = 0;
 
