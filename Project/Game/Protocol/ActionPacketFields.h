@@ -248,6 +248,7 @@ public:
     }
 
     bool IsDescribing() const { return out == nullptr && in == nullptr; }
+    bool IsReading() const { return in != nullptr; }
     NetPacketDescriber* GetDescriber() const { return describer; }
 
     // A list of ids; one that arrives cut adds nothing.

@@ -1,5 +1,6 @@
 #include "Game/Protocol/ConfigCmdPackets.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Engine/Framework/Engine.h"
@@ -15,10 +16,17 @@ namespace GAME {
 
 // ---- The shared part ----
 
-ConfigCmdPacket::ConfigCmdPacket(PACKET_TYPE type, ConfigCmdIssuer issuer, const char* parentLabel)
-    : ObjectInteractionPacket(type), parentLabel(parentLabel), issuer(issuer)
+ConfigCmdPacket::ConfigCmdPacket(PACKET_TYPE type, const char* parentLabel)
+    : ObjectInteractionPacket(type), parentLabel(parentLabel)
 {
     SetPacketClass(PACKET_CLASS_DATA);
+}
+
+bool ConfigCmdPacket::MayComeFromClient() const
+{
+    ConfigCmdPeerClaims claims;
+    GetPeerClaims(claims);
+    return claims.issuer == ConfigCmdIssuer::ParentsController;
 }
 
 unsigned ConfigCmdPacket::PrepareOutBuffer()
@@ -108,7 +116,7 @@ template class IncBaseAmountConfigCmdPacket<110>;
 // ---- 94 to 99: items and pets ----
 
 AttachItemConfigCmdPacket::AttachItemConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(94), ConfigCmdIssuer::ParentsController)
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(94))
 {
 }
 
@@ -124,7 +132,7 @@ ActorConfigCommand* AttachItemConfigCmdPacket::BuildCommand() const
 }
 
 DetachItemConfigCmdPacket::DetachItemConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(95), ConfigCmdIssuer::ParentsController)
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(95))
 {
 }
 
@@ -139,7 +147,7 @@ ActorConfigCommand* DetachItemConfigCmdPacket::BuildCommand() const
 }
 
 ReleasePetConfigCmdPacket::ReleasePetConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(96), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(96))
 {
 }
 
@@ -154,7 +162,7 @@ ActorConfigCommand* ReleasePetConfigCmdPacket::BuildCommand() const
 }
 
 UseItemConfigCmdPacket::UseItemConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(97), ConfigCmdIssuer::ParentsController)
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(97))
 {
 }
 
@@ -170,7 +178,7 @@ ActorConfigCommand* UseItemConfigCmdPacket::BuildCommand() const
 }
 
 UseRelicConfigCmdPacket::UseRelicConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(98), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(98))
 {
 }
 
@@ -185,14 +193,8 @@ ActorConfigCommand* UseRelicConfigCmdPacket::BuildCommand() const
     return new UseRelicConfigCmd(parent.GetId(), relicId, itemId);
 }
 
-void UseRelicConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const
-{
-    claims.push_back({relicId, false});
-    claims.push_back({itemId, false});
-}
-
 PickupItemConfigCmdPacket::PickupItemConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(99), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(99))
 {
 }
 
@@ -206,15 +208,10 @@ ActorConfigCommand* PickupItemConfigCmdPacket::BuildCommand() const
     return new CharPickUpConfigCmd(parent.GetId(), item.GetId());
 }
 
-void PickupItemConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const
-{
-    claims.push_back({item.GetId(), true});
-}
-
 // ---- 100, 101: skill buffs and targets ----
 
 CreateRemoveSkillBuffConfigCmdPacket::CreateRemoveSkillBuffConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(100), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(100))
 {
 }
 
@@ -238,7 +235,7 @@ ActorConfigCommand* CreateRemoveSkillBuffConfigCmdPacket::BuildCommand() const
 }
 
 SkillTargetResultConfigCmdPacket::SkillTargetResultConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(101), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(101))
 {
 }
 
@@ -290,7 +287,7 @@ ActorConfigCommand* SkillTargetResultConfigCmdPacket::BuildCommand() const
 // ---- 116 to 119: skills ----
 
 CreateProjectileConfigCmdPacket::CreateProjectileConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(116), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(116))
 {
 }
 
@@ -312,21 +309,8 @@ ActorConfigCommand* CreateProjectileConfigCmdPacket::BuildCommand() const
                                          projectileId, seed, hitIteration);
 }
 
-void CreateProjectileConfigCmdPacket::GetCreatedIds(std::vector<uint32_t>& ids) const
-{
-    if (projectileId != 0)
-        ids.push_back(projectileId);
-}
-
-void SpawnObjectConfigCmdPacket::GetCreatedIds(std::vector<uint32_t>& ids) const
-{
-    for (const uint32_t id : spawnIds)
-        if (id != 0)
-            ids.push_back(id);
-}
-
 SpawnObjectConfigCmdPacket::SpawnObjectConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(117), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(117))
 {
 }
 
@@ -338,6 +322,12 @@ void SpawnObjectConfigCmdPacket::Fields(ActionPacketFields& fields)
     fields.CoordsList("Spawn Coords:", spawnCoords);
     fields.CountedIds("Spawn IDs:", spawnIds);
     fields.Short(nullptr, seed);
+    // Places and ids are taken in pairs: a longer list's tail has no partner.
+    if (fields.IsReading()) {
+        const std::size_t pairs = std::min(spawnCoords.size(), spawnIds.size());
+        spawnCoords.resize(pairs);
+        spawnIds.resize(pairs);
+    }
 }
 
 ActorConfigCommand* SpawnObjectConfigCmdPacket::BuildCommand() const
@@ -346,7 +336,7 @@ ActorConfigCommand* SpawnObjectConfigCmdPacket::BuildCommand() const
 }
 
 SkillStateUpdateConfigCmdPacket::SkillStateUpdateConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(118), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(118))
 {
 }
 
@@ -369,7 +359,7 @@ ActorConfigCommand* SkillStateUpdateConfigCmdPacket::BuildCommand() const
 }
 
 SkillActiveStateUpdateConfigCmdPacket::SkillActiveStateUpdateConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(119), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(119))
 {
 }
 
@@ -397,7 +387,7 @@ ActorConfigCommand* SkillActiveStateUpdateConfigCmdPacket::BuildCommand() const
 // ---- 120 to 123: inventory, artifacts, enchanter ----
 
 RemoveInventoryItemConfigCmdPacket::RemoveInventoryItemConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(120), ConfigCmdIssuer::ParentsController)
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(120))
 {
 }
 
@@ -412,7 +402,7 @@ ActorConfigCommand* RemoveInventoryItemConfigCmdPacket::BuildCommand() const
 }
 
 AddInventoryItemConfigCmdPacket::AddInventoryItemConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(121), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(121))
 {
 }
 
@@ -445,7 +435,7 @@ ActorConfigCommand* AddInventoryItemConfigCmdPacket::BuildCommand() const
 CreateArtifactConfigCmdPacket::CreateArtifactConfigCmdPacket()
     // Until a server checks the formula, reagents, records and cost a client
     // names, only the owner of the rules forges.
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), ConfigCmdIssuer::RulesOwner, "Parent ID:       ")
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), "Parent ID:       ")
 {
 }
 
@@ -476,15 +466,9 @@ ActorConfigCommand* CreateArtifactConfigCmdPacket::BuildCommand() const
     return new CreateArtifactConfigCmd(parent.GetId(), info);
 }
 
-void CreateArtifactConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const
-{
-    for (uint32_t id : {formulaId, reagentIds[0], reagentIds[1], reagentIds[2]})
-        claims.push_back({id, false});
-}
-
 EnchanterRecoveryConfigCmdPacket::EnchanterRecoveryConfigCmdPacket()
     // As forging: the item, its relic and the fee are not yet checked for a client.
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), ConfigCmdIssuer::RulesOwner, "Parent ID:       ")
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), "Parent ID:       ")
 {
 }
 
@@ -523,11 +507,6 @@ ActorConfigCommand* FixedItemStateChangeConfigCmdPacket::BuildCommand() const
 bool FixedItemStateChangeConfigCmdPacket::IsParentKind(const Object& object) const
 {
     return DynamicCast<FixedItem>(&object) != nullptr;
-}
-
-bool FixedItemStateChangeConfigCmdPacket::MayComeFromClient() const
-{
-    return state == FixedItemState_QuestOpen && target.GetId() == 0;
 }
 
 template <int Type>
@@ -577,7 +556,7 @@ bool StrategicMovementTargetConfigCmdPacket::IsParentKind(const Object& object) 
 // ---- 137 to 148 ----
 
 PlaySoundConfigCmdPacket::PlaySoundConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(137), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(137))
 {
 }
 
@@ -592,7 +571,7 @@ ActorConfigCommand* PlaySoundConfigCmdPacket::BuildCommand() const
 }
 
 RequestAllyAttackConfigCmdPacket::RequestAllyAttackConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(138), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(138))
 {
 }
 
@@ -608,7 +587,7 @@ ActorConfigCommand* RequestAllyAttackConfigCmdPacket::BuildCommand() const
 }
 
 RequestAllyMoveConfigCmdPacket::RequestAllyMoveConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(139), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(139))
 {
 }
 
@@ -624,7 +603,7 @@ ActorConfigCommand* RequestAllyMoveConfigCmdPacket::BuildCommand() const
 }
 
 ShowCharacterConfigCmdPacket::ShowCharacterConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(140), ConfigCmdIssuer::RulesOwner)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(140))
 {
 }
 
@@ -639,7 +618,7 @@ ActorConfigCommand* ShowCharacterConfigCmdPacket::BuildCommand() const
 }
 
 StartStopDamageEffectConfigCmdPacket::StartStopDamageEffectConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(141), ConfigCmdIssuer::RulesOwner)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(141))
 {
 }
 
@@ -655,7 +634,7 @@ ActorConfigCommand* StartStopDamageEffectConfigCmdPacket::BuildCommand() const
 }
 
 ActivateSkillConfigCmdPacket::ActivateSkillConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(142), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(142))
 {
 }
 
@@ -673,7 +652,7 @@ ActorConfigCommand* ActivateSkillConfigCmdPacket::BuildCommand() const
 }
 
 QuestMoveCompletedConfigCmdPacket::QuestMoveCompletedConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(143), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(143))
 {
 }
 
@@ -688,7 +667,7 @@ ActorConfigCommand* QuestMoveCompletedConfigCmdPacket::BuildCommand() const
 }
 
 QuestAnimationCompletedConfigCmdPacket::QuestAnimationCompletedConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(144), ConfigCmdIssuer::ParentsController)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(144))
 {
 }
 
@@ -704,7 +683,7 @@ ActorConfigCommand* QuestAnimationCompletedConfigCmdPacket::BuildCommand() const
 }
 
 SetCausesAngerConfigCmdPacket::SetCausesAngerConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(146), ConfigCmdIssuer::RulesOwner)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(146))
 {
 }
 
@@ -719,7 +698,7 @@ ActorConfigCommand* SetCausesAngerConfigCmdPacket::BuildCommand() const
 }
 
 SetInvincibleConfigCmdPacket::SetInvincibleConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(147), ConfigCmdIssuer::RulesOwner)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(147))
 {
 }
 
@@ -734,7 +713,7 @@ ActorConfigCommand* SetInvincibleConfigCmdPacket::BuildCommand() const
 }
 
 SetTeamConfigCmdPacket::SetTeamConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(148), ConfigCmdIssuer::RulesOwner)
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(148))
 {
 }
 

@@ -25,10 +25,12 @@ struct ConfigCmdItemClaim
 {
     uint32_t itemId = 0;
     bool inWorld = false;
+    // Id 0 claims nothing (a forge's empty reagent place).
+    bool mayBeNone = false;
 };
 
 // Who issues the commands of a class, and so whether a server takes their
-// packets from a client. Every packet class states its issuer when it is made.
+// packets from a client.
 enum class ConfigCmdIssuer
 {
     // The machine that drives the parent: a client for its own hero and for
@@ -38,6 +40,76 @@ enum class ConfigCmdIssuer
     // Only the machine that owns the rules (its AI, its world objects): a
     // server takes none from a client, a client takes them from the server.
     RulesOwner,
+    // A client asks the server, which checks what it takes and charges
+    // against its own view of the parent (a forge, an enchanter's recovery).
+    ServerChecked,
+};
+
+// The kinds of record a received command may make its receiver load.
+enum class ConfigCmdRecordKind
+{
+    Skill,
+    SkillBuff,
+    Artifact,
+    // Any record at all (an artifact's bonus is a plain attribute record).
+    Any,
+};
+
+// A record name a command carries: it must name a record of its kind here.
+struct ConfigCmdRecordClaim
+{
+    // Into the packet, which outlives its claims.
+    const std::string* path = nullptr;
+    ConfigCmdRecordKind kind = ConfigCmdRecordKind::Any;
+    // An empty name loads nothing.
+    bool mayBeEmpty = false;
+};
+
+// Where a command runs.
+enum class ConfigCmdParentKind
+{
+    // A character, driven by the sender.
+    Character,
+    // A character picking up an item: a server lets only the first picker have it.
+    PickUp,
+    // An object placed in the world (a fixed item, a strategic movement
+    // point): only the machine that owns the rules issues these.
+    WorldObject,
+};
+
+// Everything a command claims of the machine that takes it from another
+// one, stated by its class and narrowed by its values. The receiver checks
+// each claim against its own view; it runs the command only when all hold.
+struct ConfigCmdPeerClaims
+{
+    ConfigCmdIssuer issuer = ConfigCmdIssuer::ParentsController;
+    ConfigCmdParentKind parentKind = ConfigCmdParentKind::Character;
+    // Checked for every sender.
+    std::vector<ConfigCmdRecordClaim> records;
+    // Checked for every sender but the receiver's own rules.
+    std::vector<ConfigCmdItemClaim> items;
+    // The ids of the objects the command has every machine create: each
+    // must be free here and made by the host that decides for the parent.
+    std::vector<uint32_t> createdIds;
+    // A pet the parent must have in its pet pen.
+    bool releasesPet = false;
+    uint32_t petId = 0;
+
+    // What a server checks of a client's word alone.
+    // Ids the server makes for the client's command: free, of the sender's.
+    std::vector<uint32_t> clientCreatedIds;
+    // Items the command names that must exist here (id 0 claims nothing).
+    std::vector<uint32_t> existingItems;
+    // A forge is paid at its formula's own price.
+    bool paysFormula = false;
+    uint32_t formulaId = 0;
+    uint32_t cost = 0;
+    // An item added to the parent's bags (into the packet): only for the
+    // sender's own player, made from an item record, under an id the sender
+    // may create unless it names an item here.
+    const ItemReplicaInfo* addedItem = nullptr;
+    // An item leaving the parent's bags: a merchant may sell it back.
+    uint32_t leavingItemId = 0;
 };
 
 // The packets of configuration commands: the parent (the character the
@@ -57,16 +129,16 @@ public:
     // A new command with the packet's values, owned by the caller; null when
     // the packet makes none here.
     virtual ActorConfigCommand* BuildCommand() const = 0;
-    virtual void GetItemClaims(std::vector<ConfigCmdItemClaim>& /*claims*/) const {}
-    // The ids of the objects the command has every machine create: each must
-    // be free here and made by the host that decides for the parent.
-    virtual void GetCreatedIds(std::vector<uint32_t>& /*ids*/) const {}
-    // Whether a server takes it from a client at all: its class's issuer,
-    // unless a class narrows that by the packet's values.
-    virtual bool MayComeFromClient() const { return issuer == ConfigCmdIssuer::ParentsController; }
+    // Who may send the command and what it claims: every class states it.
+    virtual void GetPeerClaims(ConfigCmdPeerClaims& claims) const = 0;
+    // For a command of an object placed in the world: whether the parent is
+    // of the kind the command acts on.
+    virtual bool IsParentKind(const Object& /*parent*/) const { return false; }
+    // Whether the command's issuer is the machine that drives its parent.
+    bool MayComeFromClient() const;
 
 protected:
-    ConfigCmdPacket(PACKET_TYPE type, ConfigCmdIssuer issuer, const char* parentLabel = "Parent ID: ");
+    explicit ConfigCmdPacket(PACKET_TYPE type, const char* parentLabel = "Parent ID: ");
 
     // Every value in wire order, the parent first unless a class says otherwise.
     virtual void AllFields(ActionPacketFields& fields);
@@ -76,7 +148,6 @@ protected:
     const char* parentLabel;
 
 private:
-    ConfigCmdIssuer issuer;
     bool complete = false;
 };
 
@@ -85,7 +156,6 @@ class HeldItemConfigCmdPacket : public ConfigCmdPacket
 {
 public:
     uint32_t itemId = 0;
-    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override { claims.push_back({itemId, false}); }
 
 protected:
     using ConfigCmdPacket::ConfigCmdPacket;
@@ -97,6 +167,7 @@ public:
     AttachItemConfigCmdPacket();
     int32_t equipLocation = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -107,6 +178,7 @@ class DetachItemConfigCmdPacket : public HeldItemConfigCmdPacket
 public:
     DetachItemConfigCmdPacket();
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -118,6 +190,7 @@ public:
     ReleasePetConfigCmdPacket();
     uint32_t petId = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -129,6 +202,7 @@ public:
     UseItemConfigCmdPacket();
     bool destroy = false;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -141,7 +215,7 @@ public:
     uint32_t relicId = 0;
     uint32_t itemId = 0;
     ActorConfigCommand* BuildCommand() const override;
-    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -153,7 +227,7 @@ public:
     PickupItemConfigCmdPacket();
     SmartObjectId item{this};
     ActorConfigCommand* BuildCommand() const override;
-    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -173,6 +247,7 @@ public:
     int32_t timeToLive = 0;
     uint32_t casterId = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -192,6 +267,7 @@ public:
     int32_t hitIteration = 0;
     SmartObjectIdListNullable targets{this};
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void AllFields(ActionPacketFields& fields) override;
@@ -203,8 +279,10 @@ class ParentOnlyConfigCmdPacket : public ConfigCmdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
-    ParentOnlyConfigCmdPacket() : ConfigCmdPacket(kType, ConfigCmdIssuer::ParentsController) {}
+    ParentOnlyConfigCmdPacket() : ConfigCmdPacket(kType) {}
     ActorConfigCommand* BuildCommand() const override;
+    // The parent's controller's, with nothing more to claim.
+    void GetPeerClaims(ConfigCmdPeerClaims& /*claims*/) const override {}
 };
 
 using IncBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<102>;
@@ -227,12 +305,15 @@ class IncBaseAmountConfigCmdPacket : public ConfigCmdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
-    IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType, ConfigCmdIssuer::ParentsController) {}
+    IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType) {}
     int32_t amount = 0;
     ActorConfigCommand* BuildCommand() const override;
     // A client buys the level's increment with a point (amount 0); a gift of
     // any other amount comes only from the owner of the rules.
-    bool MayComeFromClient() const override { return amount == 0 && ConfigCmdPacket::MayComeFromClient(); }
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override
+    {
+        claims.issuer = amount == 0 ? ConfigCmdIssuer::ParentsController : ConfigCmdIssuer::RulesOwner;
+    }
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -254,13 +335,13 @@ public:
     uint16_t seed = 0;
     int32_t hitIteration = 0;
     ActorConfigCommand* BuildCommand() const override;
-    // The projectile's id; 0 (a marker reused in place) creates nothing.
-    void GetCreatedIds(std::vector<uint32_t>& ids) const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
 };
 
+// A received spawn pairs its places and ids up to the shorter list.
 class SpawnObjectConfigCmdPacket : public ConfigCmdPacket
 {
 public:
@@ -272,7 +353,7 @@ public:
     std::vector<uint32_t> spawnIds;
     uint16_t seed = 0;
     ActorConfigCommand* BuildCommand() const override;
-    void GetCreatedIds(std::vector<uint32_t>& ids) const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -285,6 +366,7 @@ public:
     uint32_t skillNumber = 0;
     SkillState state;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -297,6 +379,7 @@ public:
     uint32_t skillNumber = 0;
     SkillActiveState state;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -307,6 +390,7 @@ class RemoveInventoryItemConfigCmdPacket : public HeldItemConfigCmdPacket
 public:
     RemoveInventoryItemConfigCmdPacket();
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -320,6 +404,7 @@ public:
     ItemReplicaInfo item;
     // Uses the receiver's item of that id, else makes one; null without an item.
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -337,7 +422,7 @@ public:
     uint32_t reagentIds[3] = {0, 0, 0};
     uint32_t cost = 0;
     ActorConfigCommand* BuildCommand() const override;
-    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -351,6 +436,7 @@ public:
     // Travels as a u32; any value but 0 is true.
     uint32_t recoverRelic = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -362,11 +448,10 @@ protected:
 class WorldObjectConfigCmdPacket : public ConfigCmdPacket
 {
 public:
-    // Whether the parent is of the kind the command acts on.
-    virtual bool IsParentKind(const Object& parent) const = 0;
+    bool IsParentKind(const Object& parent) const override = 0;
 
 protected:
-    explicit WorldObjectConfigCmdPacket(PACKET_TYPE type) : ConfigCmdPacket(type, ConfigCmdIssuer::RulesOwner) {}
+    explicit WorldObjectConfigCmdPacket(PACKET_TYPE type) : ConfigCmdPacket(type) {}
 };
 
 class FixedItemStateChangeConfigCmdPacket : public WorldObjectConfigCmdPacket
@@ -379,9 +464,8 @@ public:
     bool doSound = false;
     // The rebuilt command always plays its sound.
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
     bool IsParentKind(const Object& parent) const override;
-    // A quest on a client opens a door through the server; nothing else.
-    bool MayComeFromClient() const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -397,6 +481,11 @@ public:
     SmartObjectId primary{this};
     SmartObjectIdList targets{this};
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override
+    {
+        claims.parentKind = ConfigCmdParentKind::WorldObject;
+        claims.issuer = ConfigCmdIssuer::RulesOwner;
+    }
     bool IsParentKind(const Object& parent) const override;
 
 protected:
@@ -412,6 +501,7 @@ public:
     StrategicMovementTargetConfigCmdPacket();
     SmartObjectIdList targets{this};
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
     bool IsParentKind(const Object& parent) const override;
 
 protected:
@@ -424,6 +514,7 @@ public:
     PlaySoundConfigCmdPacket();
     uint32_t soundIndex = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -436,6 +527,7 @@ public:
     SmartObjectId requester{this};
     uint32_t targetId = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -448,6 +540,7 @@ public:
     SmartObjectId requester{this};
     WorldVec3 point;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -459,6 +552,7 @@ public:
     ShowCharacterConfigCmdPacket();
     bool visible = false;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -471,6 +565,7 @@ public:
     bool start = false;
     int32_t effectType = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -485,6 +580,7 @@ public:
     WorldVec3 point;
     std::string callbackPoint;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -496,6 +592,7 @@ public:
     QuestMoveCompletedConfigCmdPacket();
     std::string tag;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -508,6 +605,7 @@ public:
     QuestAnimationCompletedConfigCmdPacket();
     std::string tag;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void AllFields(ActionPacketFields& fields) override;
@@ -519,6 +617,7 @@ public:
     SetCausesAngerConfigCmdPacket();
     bool causesAnger = false;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -530,6 +629,7 @@ public:
     SetInvincibleConfigCmdPacket();
     bool invincible = false;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -543,6 +643,7 @@ public:
     SetTeamConfigCmdPacket();
     Team team;
     ActorConfigCommand* BuildCommand() const override;
+    void GetPeerClaims(ConfigCmdPeerClaims& claims) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;

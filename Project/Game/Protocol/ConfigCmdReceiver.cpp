@@ -1,7 +1,7 @@
 #include "Game/Protocol/ConfigCmdReceiver.h"
 
-#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
@@ -26,14 +26,10 @@ bool ConfigCmdOnServer()
 }
 
 // Whether every item the command names stands as it must.
-bool ConfigCmdClaimsHold(const ConfigCmdPacket& packet, Character& parent)
+bool ConfigCmdClaimsHold(const ConfigCmdPeerClaims& claims, Character& parent)
 {
-    std::vector<ConfigCmdItemClaim> claims;
-    packet.GetItemClaims(claims);
-    // A formula of fewer than three reagents leaves the others' ids 0.
-    const bool emptyAllowed = dynamic_cast<const CreateArtifactConfigCmdPacket*>(&packet) != nullptr;
-    for (const ConfigCmdItemClaim& claim : claims) {
-        if (claim.itemId == 0 && emptyAllowed)
+    for (const ConfigCmdItemClaim& claim : claims.items) {
+        if (claim.itemId == 0 && claim.mayBeNone)
             continue;
         if (claim.inWorld) {
             const Item* item = ObjectManager::Get()->GetObject<Item>(claim.itemId);
@@ -43,86 +39,79 @@ bool ConfigCmdClaimsHold(const ConfigCmdPacket& packet, Character& parent)
             return false;
         }
     }
-    return true;
+    return !claims.releasesPet || parent.GetPetPen().HasPet(claims.petId);
 }
 
 // Whether every object the command creates may be made under its id.
-bool ConfigCmdCreatedIdsHold(const ConfigCmdPacket& packet, const Character& parent)
+bool ConfigCmdCreatedIdsHold(const std::vector<uint32_t>& ids, const Character& parent, int sender)
 {
-    std::vector<uint32_t> ids;
-    packet.GetCreatedIds(ids);
     for (const uint32_t id : ids)
-        if (!SenderMayCreateObject(parent, id, packet.GetSenderHostID()))
+        if (!SenderMayCreateObject(parent, id, sender))
             return false;
     return true;
+}
+
+bool ConfigCmdRecordIsOfKind(const std::string& path, ConfigCmdRecordKind kind)
+{
+    switch (kind) {
+    case ConfigCmdRecordKind::Skill: return IsSkillRecord(path);
+    case ConfigCmdRecordKind::SkillBuff: return IsSkillBuffRecord(path);
+    case ConfigCmdRecordKind::Artifact: return IsArtifactRecord(path);
+    case ConfigCmdRecordKind::Any: return IsKnownRecord(path);
+    }
+    return false;
 }
 
 // Record names that another machine makes this one load: each must name a
-// record of the kind the command uses, or nothing.
-bool ConfigCmdRecordsHold(const ConfigCmdPacket& packet)
+// record of the kind the command uses, or nothing where nothing is allowed.
+bool ConfigCmdRecordsHold(const ConfigCmdPeerClaims& claims)
 {
-    if (const auto* buff = dynamic_cast<const CreateRemoveSkillBuffConfigCmdPacket*>(&packet); buff != nullptr) {
-        if (!buff->skillName.empty() && !IsSkillBuffRecord(buff->skillName))
-            return false;
-        for (const std::string* name : {&buff->modifierName1, &buff->modifierName2})
-            if (!name->empty() && !IsSkillRecord(*name))
-                return false;
-    }
-    if (const auto* forge = dynamic_cast<const CreateArtifactConfigCmdPacket*>(&packet); forge != nullptr) {
-        if (!IsArtifactRecord(forge->artifactName))
-            return false;
-        if (!forge->bonusName.empty() && !IsKnownRecord(forge->bonusName))
+    for (const ConfigCmdRecordClaim& record : claims.records) {
+        if (record.path->empty() && record.mayBeEmpty)
+            continue;
+        if (!ConfigCmdRecordIsOfKind(*record.path, record.kind))
             return false;
     }
     return true;
 }
 
-// What a server asks of a client's word beyond its command's class and the
-// parent it drives: a forge is paid at the formula's own price with items
-// the parent holds here, and what the command creates gets a fresh id of
-// the sender's; an item added to an inventory is for the sender's own
-// player and is made only from an item record.
-bool ConfigCmdClientClaimsHold(const ConfigCmdPacket& packet, Character& parent)
+// An item a client adds to a parent's bags: for the sender's own player and
+// made only from an item record; a new item gets an id of the sender's.
+bool ConfigCmdAddedItemHolds(const ItemReplicaInfo& item, const Character& parent, int sender)
 {
-    const int sender = packet.GetSenderHostID();
-    if (const auto* forge = dynamic_cast<const CreateArtifactConfigCmdPacket*>(&packet); forge != nullptr) {
-        const auto* formula = ObjectManager::Get()->GetObject<ItemArtifactFormula>(forge->formulaId);
-        if (formula == nullptr || formula->GetCreationCost() < 0 ||
-            forge->cost != static_cast<uint32_t>(formula->GetCreationCost()))
-            return false;
-        for (const uint32_t reagent : forge->reagentIds)
-            if (reagent != 0 && ObjectManager::Get()->GetObject<Item>(reagent) == nullptr)
-                return false;
-        return SenderMayCreateObject(parent, forge->artifactId, sender);
-    }
-    if (const auto* recovery = dynamic_cast<const EnchanterRecoveryConfigCmdPacket*>(&packet); recovery != nullptr)
-        return SenderMayCreateObject(parent, recovery->recoveredId, sender);
-    if (const auto* add = dynamic_cast<const AddInventoryItemConfigCmdPacket*>(&packet); add != nullptr) {
-        if (DynamicCast<Player>(&parent) == nullptr || !IsItemRecord(add->item.baseName))
-            return false;
-        const uint32_t id = add->item.objectId;
-        if (id == 0 || ObjectManager::Get()->GetObject<Item>(id) != nullptr)
-            return true;
-        // Anything else under that id is never taken over; a new item gets an id of the sender's.
-        return ObjectManager::Get()->GetObject(id) == nullptr && SenderMayCreateObject(parent, id, sender);
-    }
-    return true;
-}
-
-// Forging and recovery are a client's to ask for: what they take and charge
-// is checked against the server's own view of the parent.
-bool ConfigCmdServerTakesFromClient(const ConfigCmdPacket& packet)
-{
-    if (dynamic_cast<const CreateArtifactConfigCmdPacket*>(&packet) != nullptr ||
-        dynamic_cast<const EnchanterRecoveryConfigCmdPacket*>(&packet) != nullptr)
+    if (DynamicCast<Player>(&parent) == nullptr || !IsItemRecord(item.baseName))
+        return false;
+    const uint32_t id = item.objectId;
+    if (id == 0 || ObjectManager::Get()->GetObject<Item>(id) != nullptr)
         return true;
-    return packet.MayComeFromClient();
+    // Anything else under that id is never taken over.
+    return ObjectManager::Get()->GetObject(id) == nullptr && SenderMayCreateObject(parent, id, sender);
+}
+
+// What a server asks of a client's word beyond what any receiver asks: a
+// forge is paid at the formula's own price with items that exist here, what
+// the server makes for the command gets a fresh id of the sender's, and an
+// added item holds up.
+bool ConfigCmdClientClaimsHold(const ConfigCmdPeerClaims& claims, Character& parent, int sender)
+{
+    if (claims.paysFormula) {
+        const auto* formula = ObjectManager::Get()->GetObject<ItemArtifactFormula>(claims.formulaId);
+        if (formula == nullptr || formula->GetCreationCost() < 0 ||
+            claims.cost != static_cast<uint32_t>(formula->GetCreationCost()))
+            return false;
+    }
+    for (const uint32_t id : claims.existingItems)
+        if (id != 0 && ObjectManager::Get()->GetObject<Item>(id) == nullptr)
+            return false;
+    if (!ConfigCmdCreatedIdsHold(claims.clientCreatedIds, parent, sender))
+        return false;
+    return claims.addedItem == nullptr || ConfigCmdAddedItemHolds(*claims.addedItem, parent, sender);
 }
 
 // Commands for fixed items and strategic movement points: only the machine
 // that owns the rules issues them, so a client takes them from the server
 // and a server from itself, and from a client just what a quest may ask.
-ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet)
+ReceivedCommandResult ApplyWorldObjectCommand(const ConfigCmdPacket& packet)
 {
     if (gEngine == nullptr)
         return ReceivedCommandResult::Refused;
@@ -147,9 +136,11 @@ ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet
 
 // The server's arbitration of a pick-up: the first request for an item lying
 // free in the world wins; nothing else is run or passed on.
-ReceivedCommandResult ConfigCmdApplyServerPickUp(PickupItemConfigCmdPacket& packet, Character* parent)
+ReceivedCommandResult ConfigCmdApplyServerPickUp(const ConfigCmdPacket& packet, const ConfigCmdPeerClaims& claims,
+                                                 Character* parent)
 {
-    Item* item = ObjectManager::Get()->GetObject<Item>(packet.item.GetId());
+    const uint32_t itemId = claims.items.empty() ? 0 : claims.items.front().itemId;
+    Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
     if (parent == nullptr || item == nullptr || !item->IsInWorld() || !item->IsPickupOk() ||
         parent->HasItem(item->GetObjectId()))
         return ReceivedCommandResult::Refused;
@@ -161,16 +152,6 @@ ReceivedCommandResult ConfigCmdApplyServerPickUp(PickupItemConfigCmdPacket& pack
     item->SetPickupOk(false);
     parent->LocalEnqueue(command.release());
     return ReceivedCommandResult::Applied;
-}
-
-// A spawn's places and ids are taken in pairs: a longer list's tail has no partner.
-void ConfigCmdTrimSpawnLists(ConfigCmdPacket& packet)
-{
-    if (auto* spawn = dynamic_cast<SpawnObjectConfigCmdPacket*>(&packet); spawn != nullptr) {
-        const std::size_t pairs = std::min(spawn->spawnCoords.size(), spawn->spawnIds.size());
-        spawn->spawnCoords.resize(pairs);
-        spawn->spawnIds.resize(pairs);
-    }
 }
 
 } // namespace
@@ -185,38 +166,35 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
 {
     if (!packet.IsComplete())
         return ReceivedCommandResult::Unreadable;
+    ConfigCmdPeerClaims claims;
+    packet.GetPeerClaims(claims);
     const int sender = packet.GetSenderHostID();
     // The server's own sends come back over its loopback: its rules decided them.
     const bool ownRules = IsOwnLoopbackSender(sender);
     // Checked before the parent is looked up: a server relays a command whose
     // parent it lacks, and must not relay one that no client may send.
-    if (ConfigCmdOnServer() && !ownRules && !ConfigCmdServerTakesFromClient(packet))
+    if (ConfigCmdOnServer() && !ownRules && claims.issuer == ConfigCmdIssuer::RulesOwner)
         return ReceivedCommandResult::Refused;
-    if (!ConfigCmdRecordsHold(packet))
+    if (!ConfigCmdRecordsHold(claims))
         return ReceivedCommandResult::Refused;
-    ConfigCmdTrimSpawnLists(packet);
-    if (auto* worldObject = dynamic_cast<WorldObjectConfigCmdPacket*>(&packet); worldObject != nullptr)
-        return ApplyWorldObjectCommand(*worldObject);
+    if (claims.parentKind == ConfigCmdParentKind::WorldObject)
+        return ApplyWorldObjectCommand(packet);
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
-    if (auto* pickUp = dynamic_cast<PickupItemConfigCmdPacket*>(&packet); pickUp != nullptr && ConfigCmdOnServer())
-        return ConfigCmdApplyServerPickUp(*pickUp, parent);
+    if (claims.parentKind == ConfigCmdParentKind::PickUp && ConfigCmdOnServer())
+        return ConfigCmdApplyServerPickUp(packet, claims, parent);
     if (parent == nullptr) {
         // Passed on only for what the sender may drive: a forged id is not relayed.
         return ownRules || SenderMayNameMissingObject(packet.parent.GetId(), sender) ? ReceivedCommandResult::NoParent
                                                                                      : ReceivedCommandResult::Refused;
     }
     if (!ownRules) {
-        if (!SenderControlsCharacter(*parent, sender) || !ConfigCmdClaimsHold(packet, *parent) ||
-            !ConfigCmdCreatedIdsHold(packet, *parent))
+        if (!SenderControlsCharacter(*parent, sender) || !ConfigCmdClaimsHold(claims, *parent) ||
+            !ConfigCmdCreatedIdsHold(claims.createdIds, *parent, sender))
             return ReceivedCommandResult::Refused;
-        if (ConfigCmdOnServer() && !ConfigCmdClientClaimsHold(packet, *parent))
+        if (ConfigCmdOnServer() && !ConfigCmdClientClaimsHold(claims, *parent, sender))
             return ReceivedCommandResult::Refused;
-        if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);
-            release != nullptr && !parent->GetPetPen().HasPet(release->petId))
-            return ReceivedCommandResult::Refused;
-        if (const auto* removal = dynamic_cast<const RemoveInventoryItemConfigCmdPacket*>(&packet);
-            removal != nullptr && ConfigCmdOnServer())
-            NoteItemLeavingClientPlayer(*parent, removal->itemId);
+        if (claims.leavingItemId != 0 && ConfigCmdOnServer())
+            NoteItemLeavingClientPlayer(*parent, claims.leavingItemId);
     }
     std::unique_ptr<ActorConfigCommand> command(packet.BuildCommand());
     if (command == nullptr)

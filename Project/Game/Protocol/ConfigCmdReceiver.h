@@ -22,11 +22,11 @@ enum class ReceivedCommandResult
     Unreadable,
 };
 
-// Applies a received configuration-command packet on this machine. The link
+// Applies a received configuration-command packet on this machine, checking
+// the claims its class states (`ConfigCmdPacket::GetPeerClaims`). The link
 // the packet came over decides who sent it (never its header). A server takes
 // everything from its own loopback (its rules decided it) and from a client
-// only the commands whose class a client may issue
-// (`ConfigCmdPacket::MayComeFromClient`: not a hero's invincibility, team,
+// only the commands a client may issue (not a hero's invincibility, team,
 // anger, visibility or damage effect, which the server's AI alone sets, nor
 // a gift of life or mana; a forge and an enchanter's recovery are taken and
 // checked), and only from the host that controls the parent (a player whose
@@ -40,8 +40,7 @@ enum class ReceivedCommandResult
 // record. Record names must name records of the kind the command loads.
 // Commands for fixed items and strategic movement points come only from the
 // server (a server takes from a client just a quest's opening of a door) and
-// only for a parent of their kind. A spawn's places and ids are paired up to
-// the shorter list.
+// only for a parent of their kind.
 ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet);
 
 // Whether a server passes the packet on to its clients after that result.

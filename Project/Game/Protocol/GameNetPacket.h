@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Net/Packets/NetPacket.h"
+#include "Game/Protocol/MessagePeerRule.h"
 
 namespace GAME {
 
@@ -11,8 +12,8 @@ class MessageFields;
 // A game message with a fixed layout: its values are listed once (Fields), in wire order, and
 // that one list writes, reads, describes and clears them. A received packet that comes short
 // keeps its starting values and reports itself incomplete; the controllers apply only whole
-// packets.
-class GameNetPacket : public NetPacket
+// packets. Each class states who may send it (MessagePeerRule).
+class GameNetPacket : public NetPacket, public MessagePeerRule
 {
 public:
     unsigned PrepareOutBuffer() final;

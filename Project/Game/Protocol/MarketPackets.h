@@ -16,6 +16,7 @@ class MarketC2SUpdateRequestPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(54);
     MarketC2SUpdateRequestPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t marketId = 0;
 
 protected:
@@ -42,6 +43,7 @@ class MarketC2SSellBackPacket : public MarketItemRequestPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(55);
     MarketC2SSellBackPacket() : MarketItemRequestPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class MarketC2SPurchaseRequestPacket : public MarketItemRequestPacket
@@ -49,6 +51,7 @@ class MarketC2SPurchaseRequestPacket : public MarketItemRequestPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(56);
     MarketC2SPurchaseRequestPacket() : MarketItemRequestPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class MarketS2CStatusUpdatePacket : public GameNetPacket
@@ -56,6 +59,7 @@ class MarketS2CStatusUpdatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(57);
     MarketS2CStatusUpdatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t marketId = 0;
     uint32_t itemIndex = 0;
     int32_t status = 0;
@@ -69,6 +73,7 @@ class MarketS2CPurchaseDeniedPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(58);
     MarketS2CPurchaseDeniedPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t marketId = 0;
     uint32_t itemIndex = 0;
     uint32_t buyerId = 0;
@@ -84,6 +89,7 @@ class MarketS2CPurchaseConfirmationPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(59);
     MarketS2CPurchaseConfirmationPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t marketId = 0;
     uint32_t itemIndex = 0;
     uint32_t buyerId = 0;
@@ -97,6 +103,7 @@ class MarketS2CUpdatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(60);
     MarketS2CUpdatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t marketId = 0;
     std::string marketName;
     uint32_t level = 0;

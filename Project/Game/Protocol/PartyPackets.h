@@ -17,6 +17,7 @@ class UpdatePositionPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(128);
     UpdatePositionPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     int32_t originatorHostId = 0;
     uint32_t entityId = 0;
     WorldCoords coords;
@@ -44,6 +45,7 @@ class JoinPartyConfigCmdPacket : public PartyPlayerPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(129);
     JoinPartyConfigCmdPacket() : PartyPlayerPacket(kType, "Joining Player: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class InvitePartyConfigCmdPacket : public PartyPlayerPacket
@@ -51,6 +53,7 @@ class InvitePartyConfigCmdPacket : public PartyPlayerPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(130);
     InvitePartyConfigCmdPacket() : PartyPlayerPacket(kType, "Inviting Player: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class GiveGoldPacket : public GameNetPacket
@@ -58,6 +61,8 @@ class GiveGoldPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(134);
     GiveGoldPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t playerId = 0;
     int32_t goldAmount = 0;
 
@@ -71,6 +76,7 @@ class BonusToClientPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(135);
     BonusToClientPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     Bonus bonus;
 
 protected:
@@ -84,6 +90,7 @@ class BonusToServerPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(136);
     BonusToServerPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     Bonus bonus;
     WorldVec3 position;
     uint32_t activePlayerId = 0;

@@ -35,6 +35,7 @@ class GameWonPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(61);
     GameWonPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t playerId = 0;
 
 protected:
@@ -47,6 +48,7 @@ class UnJoinLeaderPacket : public ObjectFlagPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(62);
     UnJoinLeaderPacket() : ObjectFlagPacket(kType, "Pet Id: ", "RevertTeam: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class QuestCommandMovePacket : public GameNetPacket
@@ -54,6 +56,7 @@ class QuestCommandMovePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(63);
     QuestCommandMovePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::string idTag;
     uint32_t characterId = 0;
     uint32_t targetId = 0;
@@ -69,6 +72,7 @@ class QuestCommandWalkPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(64);
     QuestCommandWalkPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t characterId = 0;
     uint32_t targetId = 0;
     WorldVec3 targetPosition;
@@ -83,6 +87,7 @@ class QuestCommandPlayAnimationPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(65);
     QuestCommandPlayAnimationPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::string idTag;
     uint32_t characterId = 0;
     uint32_t animation = 0;
@@ -98,6 +103,7 @@ class QuestCommandUseSkillPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(66);
     QuestCommandUseSkillPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t characterId = 0;
     uint32_t targetId = 0;
     uint32_t locationId = 0;
@@ -114,6 +120,7 @@ class QuestCommandLockFixedItemPacket : public ObjectFlagPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(67);
     QuestCommandLockFixedItemPacket() : ObjectFlagPacket(kType, "Object Id: ", "Locked: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 // flag: open.
@@ -122,6 +129,7 @@ class QuestCommandOpenDynGridEntrancePacket : public ObjectFlagPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(68);
     QuestCommandOpenDynGridEntrancePacket() : ObjectFlagPacket(kType, "Object Id: ", "Open: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 // flag: skills on.
@@ -130,6 +138,7 @@ class QuestCommandEnableMonsterSkillsPacket : public ObjectFlagPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(69);
     QuestCommandEnableMonsterSkillsPacket() : ObjectFlagPacket(kType, "Object Id: ", "OnOff: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class MonsterUseControllerPacket : public GameNetPacket
@@ -137,6 +146,7 @@ class MonsterUseControllerPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(70);
     MonsterUseControllerPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t objectId = 0;
     // 0 normal, 1 aggressive, 2 defensive; one byte on the wire.
     uint8_t controllerType = 0;
@@ -150,6 +160,7 @@ class GameBalanceUpdatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(71);
     GameBalanceUpdatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     int32_t level = 0;
 
 protected:
@@ -173,6 +184,7 @@ class SetPetBonusPacket : public PetBonusPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(72);
     SetPetBonusPacket() : PetBonusPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class RemovePetBonusPacket : public PetBonusPacket
@@ -180,6 +192,7 @@ class RemovePetBonusPacket : public PetBonusPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(73);
     RemovePetBonusPacket() : PetBonusPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Monster.h"
@@ -12,12 +13,7 @@
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
-#include "Game/Protocol/MarketPackets.h"
-#include "Game/Protocol/PartyPackets.h"
-#include "Game/Protocol/PeerRecords.h"
-#include "Game/Protocol/QuestCommandPackets.h"
-#include "Game/Protocol/SessionPackets.h"
-#include "Game/Protocol/TradePackets.h"
+#include "Game/Protocol/MessagePeerRule.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -102,30 +98,45 @@ void TradeGoldLedger::Forget(uint32_t a, uint32_t b)
     deals.pop_back();
 }
 
-void TradeGoldLedger::NoteStep(const TradePacket& step)
+namespace {
+
+// A step between two players: none for no player or a player alone.
+bool SenderControlIsTrade(uint32_t sender, uint32_t receiver)
 {
-    const uint32_t sender = step.senderId;
-    const uint32_t receiver = step.receiverId;
-    if (sender == 0 || receiver == 0 || sender == receiver)
-        return;
-    const int type = static_cast<int>(step.GetPacketType());
-    // A new trade, or one ended (its gold, when it was finalised, is already owed).
-    if (type == TradeInitiatePacket::kType || type == TradeCancelPacket::kType) {
+    return sender != 0 && receiver != 0 && sender != receiver;
+}
+
+} // namespace
+
+void TradeGoldLedger::NoteTradeOpenedOrEnded(uint32_t sender, uint32_t receiver)
+{
+    // Its gold, when it was finalised, is already owed.
+    if (SenderControlIsTrade(sender, receiver))
         Forget(sender, receiver);
+}
+
+void TradeGoldLedger::NoteOfferChanged(uint32_t sender, uint32_t receiver, const uint32_t* gold)
+{
+    if (!SenderControlIsTrade(sender, receiver))
         return;
-    }
     Deal& deal = FindDeal(sender, receiver);
     Side& mine = deal.sides[deal.sides[0].player == sender ? 0 : 1];
     Side& his = deal.sides[deal.sides[0].player == sender ? 1 : 0];
-    if (type != TradeFinalizePacket::kType) {
-        // Any change to an offer voids both confirmations, as it does on the players' machines.
-        if (const auto* gold = dynamic_cast<const TradeSetGoldPacket*>(&step))
-            mine.gold = gold->goldAmount;
-        mine.confirmed = kNotConfirmed;
-        his.confirmed = kNotConfirmed;
+    if (gold != nullptr)
+        mine.gold = *gold;
+    // Any change to an offer voids both confirmations, as it does on the players' machines.
+    mine.confirmed = kNotConfirmed;
+    his.confirmed = kNotConfirmed;
+}
+
+void TradeGoldLedger::NoteConfirmed(uint32_t sender, uint32_t receiver, uint32_t revisions)
+{
+    if (!SenderControlIsTrade(sender, receiver))
         return;
-    }
-    mine.confirmed = static_cast<const TradeFinalizePacket&>(step).revisions;
+    Deal& deal = FindDeal(sender, receiver);
+    Side& mine = deal.sides[deal.sides[0].player == sender ? 0 : 1];
+    Side& his = deal.sides[deal.sides[0].player == sender ? 1 : 0];
+    mine.confirmed = revisions;
     // Each confirmation names its sender's own offer low: both name one state when they
     // agree once swapped.
     const uint32_t seenByHim = (his.confirmed >> 16) | (his.confirmed << 16);
@@ -211,12 +222,6 @@ bool TradeGoldLedger::TakeItemLeft(uint32_t player, const ItemReplicaInfo& item)
 
 namespace {
 
-bool SenderControlIsWhole(const NetPacket& packet)
-{
-    const auto* message = dynamic_cast<const GameNetPacket*>(&packet);
-    return message != nullptr && message->IsComplete();
-}
-
 // The player holds such an item, in its inventory or worn, as this machine knows it.
 bool SenderControlHoldsItem(const Player& player, const ItemReplicaInfo& claimed)
 {
@@ -277,114 +282,38 @@ TradeGoldLedger* SenderControlCurrentLedger()
     return inbound != nullptr ? &inbound->GetTradeGoldLedger() : nullptr;
 }
 
-bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGoldLedger* ledger)
+// The server's answers to one client's claims.
+class SenderControlClaims final : public ClientClaimCheck
 {
-    const auto ownPlayer = [senderHost](uint32_t player) { return player != 0 && IdHost(player) == senderHost; };
-    const auto ownPlayerHere = [senderHost](uint32_t player) { return IsPlayerIdOfHost(player, senderHost); };
-    switch (static_cast<int>(packet.GetPacketType())) {
-    // What only the server says.
-    case 21: case 23: case 57: case 58: case 59: case 60: case 61: case 71: case 135:
-        return false;
-    case 22:
-        if (const auto* message = dynamic_cast<const SinglePlayerHeartbeatPacket*>(&packet))
-            return ownPlayer(message->heartbeat.playerId);
-        return false;
-    case 24:
-        if (const auto* message = dynamic_cast<const SinglePlayerBasicInfoPacket*>(&packet))
-            return ownPlayer(message->player.heartbeat.playerId);
-        return false;
-    case 17:
-        if (const auto* message = dynamic_cast<const QuestMessagePacket*>(&packet))
-            return ownPlayer(message->senderId);
-        return false;
-    case 136:
-        if (const auto* message = dynamic_cast<const BonusToServerPacket*>(&packet))
-            return ownPlayer(message->activePlayerId);
-        return false;
-    case 32:
-        if (const auto* create = dynamic_cast<const CreateItemPacket*>(&packet)) {
-            if (!SenderControlIsWhole(packet))
-                return false;
-            // Only a purchase from a merchant comes with its item's id: it must be an item the
-            // merchant sold that player, or one the player sold and now buys back.
-            if (create->item.objectId != 0)
-                return ownPlayerHere(create->characterId) &&
-                       (SenderControlMarketSold(create->characterId, create->item) ||
-                        (ledger != nullptr && ledger->TakeItemLeft(create->characterId, create->item)));
-            return create->characterId == 0 || ownPlayerHere(create->characterId);
-        }
-        return false;
-    case 39:
-        if (const auto* answer = dynamic_cast<const InspectHelperPacket*>(&packet))
-            return ownPlayerHere(answer->playerId);
-        return false;
-    case 40:
-        if (const auto* request = dynamic_cast<const InspectRequestPacket*>(&packet))
-            return ownPlayerHere(request->requesterId);
-        return false;
-    case 41: case 42: case 45: case 46:
-        if (const auto* step = dynamic_cast<const TradePacket*>(&packet))
-            return ownPlayer(step->senderId);
-        return false;
-    case 43:
-        // Gold on offer is paid out as a signed amount: one past the signed range would be a
-        // negative gift, a payment taken from the partner.
-        if (const auto* gold = dynamic_cast<const TradeSetGoldPacket*>(&packet))
-            return ownPlayer(gold->senderId) && gold->goldAmount <= static_cast<uint32_t>(INT32_MAX);
-        return false;
-    case 44:
-        if (const auto* add = dynamic_cast<const TradeAddItemPacket*>(&packet)) {
-            const Player* player = ObjectManager::Get()->GetObject<Player>(add->senderId);
-            return SenderControlIsWhole(packet) && ownPlayerHere(add->senderId) && player != nullptr &&
-                   SenderControlHoldsItem(*player, add->item);
-        }
-        return false;
-    case 54:
-        if (const auto* request = dynamic_cast<const MarketC2SUpdateRequestPacket*>(&packet))
-            return ObjectManager::Get()->GetObject<NpcMerchant>(request->marketId) != nullptr;
-        return false;
-    case 55: case 56:
-        if (const auto* request = dynamic_cast<const MarketItemRequestPacket*>(&packet))
-            return ObjectManager::Get()->GetObject<NpcMerchant>(request->marketId) != nullptr &&
-                   ownPlayer(request->buyerId);
-        return false;
-    case 62:
-        if (const auto* release = dynamic_cast<const UnJoinLeaderPacket*>(&packet))
-            return SenderControlLeadsPet(release->objectId, senderHost);
-        return false;
-    case 70:
-        if (const auto* stance = dynamic_cast<const MonsterUseControllerPacket*>(&packet))
-            return SenderControlLeadsPet(stance->objectId, senderHost);
-        return false;
-    case 63:
-        if (const auto* move = dynamic_cast<const QuestCommandMovePacket*>(&packet))
-            return SenderControlMayCommand(move->characterId, senderHost);
-        return false;
-    case 64:
-        if (const auto* walk = dynamic_cast<const QuestCommandWalkPacket*>(&packet))
-            return SenderControlMayCommand(walk->characterId, senderHost);
-        return false;
-    case 65:
-        if (const auto* play = dynamic_cast<const QuestCommandPlayAnimationPacket*>(&packet))
-            return SenderControlMayCommand(play->characterId, senderHost);
-        return false;
-    case 66:
-        if (const auto* use = dynamic_cast<const QuestCommandUseSkillPacket*>(&packet))
-            return SenderControlMayCommand(use->characterId, senderHost) && IsSkillRecord(use->skillName);
-        return false;
-    case 69:
-        if (const auto* skills = dynamic_cast<const QuestCommandEnableMonsterSkillsPacket*>(&packet))
-            return SenderControlMayCommand(skills->objectId, senderHost);
-        return false;
-    case 134:
-        if (const auto* gift = dynamic_cast<const GiveGoldPacket*>(&packet))
-            return SenderControlIsWhole(packet) && ownPlayerHere(gift->playerId) &&
-                   (gift->goldAmount <= 0 || (ledger != nullptr && ledger->TakeGold(gift->playerId, gift->goldAmount)));
-        return false;
-    default:
-        return true;
+public:
+    SenderControlClaims(int host, TradeGoldLedger* ledger) : host(host), ledger(ledger) {}
+
+    bool IsSendersPlayer(uint32_t playerId) const override { return playerId != 0 && IdHost(playerId) == host; }
+    bool IsSendersPlayerHere(uint32_t playerId) const override { return IsPlayerIdOfHost(playerId, host); }
+    bool SendersPlayerHolds(uint32_t playerId, const ItemReplicaInfo& item) const override
+    {
+        const Player* player = IsPlayerIdOfHost(playerId, host) ? ObjectManager::Get()->GetObject<Player>(playerId) : nullptr;
+        return player != nullptr && SenderControlHoldsItem(*player, item);
     }
-}
+    bool SenderLeadsPet(uint32_t petId) const override { return SenderControlLeadsPet(petId, host); }
+    bool SenderMayCommand(uint32_t characterId) const override { return SenderControlMayCommand(characterId, host); }
+    bool IsMerchant(uint32_t marketId) const override
+    {
+        return ObjectManager::Get()->GetObject<NpcMerchant>(marketId) != nullptr;
+    }
+    bool TakeBoughtItem(uint32_t playerId, const ItemReplicaInfo& item) override
+    {
+        return SenderControlMarketSold(playerId, item) || (ledger != nullptr && ledger->TakeItemLeft(playerId, item));
+    }
+    bool TakeTradeGold(uint32_t playerId, int32_t amount) override
+    {
+        return ledger != nullptr && ledger->TakeGold(playerId, amount);
+    }
+
+private:
+    int host;
+    TradeGoldLedger* ledger;
+};
 
 } // namespace
 
@@ -409,18 +338,16 @@ void NoteItemLeavingClientPlayer(const Character& player, uint32_t itemId)
 
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger)
 {
-    bool accepted = false;
-    if (senderHost == localHost) {
-        accepted = true;
-        // The server's own player takes its trade's gold too, so that it is not owed twice.
-        if (const auto* gift = dynamic_cast<const GiveGoldPacket*>(&packet); gift != nullptr && ledger != nullptr)
-            ledger->TakeGold(gift->playerId, gift->goldAmount);
-    } else if (senderHost >= 0) {
-        accepted = SenderControlAcceptClient(packet, senderHost, ledger);
+    // The engine's own messages carry no claims of a player.
+    const auto* rule = dynamic_cast<const MessagePeerRule*>(&packet);
+    const bool fromServer = senderHost == localHost;
+    bool accepted = fromServer;
+    if (!fromServer && senderHost >= 0) {
+        SenderControlClaims claims(senderHost, ledger);
+        accepted = rule == nullptr || rule->MayComeFromClient(claims);
     }
-    if (const auto* step = dynamic_cast<const TradePacket*>(&packet);
-        accepted && step != nullptr && ledger != nullptr && SenderControlIsWhole(packet))
-        ledger->NoteStep(*step);
+    if (accepted && rule != nullptr && ledger != nullptr)
+        rule->NoteTaken(*ledger, fromServer);
     return accepted;
 }
 

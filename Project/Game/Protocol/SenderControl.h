@@ -10,7 +10,6 @@ namespace GAME {
 
 class Character;
 class NetPacket;
-class TradePacket;
 
 // Whether the host at the other end of the link may drive the character: on
 // the server the host of the player it is, or of the player it serves; on a
@@ -34,8 +33,13 @@ bool SenderMayCreateObject(const Character& character, uint32_t objectId, int se
 class TradeGoldLedger
 {
 public:
-    // A trade step the server took (from a client or from its own player).
-    void NoteStep(const TradePacket& step);
+    // The trade steps the server took (from a client or from its own player), each by the
+    // player who sent it and the partner it concerns: a trade opened or cancelled, an offer
+    // changed (with the gold now on offer, or null when only its items changed), an offer
+    // confirmed as the sender saw both (revisions).
+    void NoteTradeOpenedOrEnded(uint32_t sender, uint32_t receiver);
+    void NoteOfferChanged(uint32_t sender, uint32_t receiver, const uint32_t* gold);
+    void NoteConfirmed(uint32_t sender, uint32_t receiver, uint32_t revisions);
     // Whether the player may be given this gold now: nothing or a payment always; a gift only
     // out of a finalised trade's unclaimed gold, which it then uses up.
     bool TakeGold(uint32_t player, int32_t amount);
@@ -85,19 +89,14 @@ void NoteItemLeavingClientPlayer(const Character& player, uint32_t itemId);
 
 // Whether the server takes a message of the game network interface from the
 // host at the link's other end (localHost is the server's own loopback, which
-// speaks for the server). Clients may not send what only the server says
-// (player lists and heartbeats for all, the game's end, the balance level,
-// bonus shares, the markets' answers); what a client says about a player (its
-// heartbeat, its record, its quest words, its trades, purchases, inspections,
-// gold and items) must be about a player of its own host; its market requests
-// must name a merchant, its traded items must be among its player's as the
-// server holds them, its pet commands must be about a pet its player leads, and
-// its quest commands must not move another host's player nor fire a skill that
-// is no skill's record, and an item it names by its own new id (a purchase)
-// must be one a merchant sold its player or one that left its player's bags
-// (a merchant sells back what it bought). Other messages pass. A refused message is neither
-// applied nor relayed. The ledger (null: none) follows the trades the server
-// takes and pays out their gold; without one a client's gift of gold is refused.
+// speaks for the server and is taken whatever it says). From a client the
+// message's class decides (MessagePeerRule), its claims answered from the
+// server's own view: clients may not send what only the server says, and what
+// a client says about a player must be about a player of its own host (see
+// each class's rule). The engine's own messages pass. A refused message is
+// neither applied nor relayed. The ledger (null: none) follows the trades the
+// server takes and pays out their gold; without one a client's gift of gold
+// is refused.
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger);
 // The same with the ledger of the current game's inbound interface.
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost);

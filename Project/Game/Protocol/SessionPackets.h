@@ -22,6 +22,7 @@ class QuestMessagePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(17);
     QuestMessagePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t senderId = 0;
     // 0: every player.
     uint32_t receiverId = 0;
@@ -38,6 +39,7 @@ class FrustumUpdatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(20);
     FrustumUpdatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     int32_t originatorHostId = 0;
     WorldVec3 position;
 
@@ -52,6 +54,7 @@ class AllPlayersHeartbeatPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(21);
     AllPlayersHeartbeatPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::vector<PlayerNetHeartbeatInfo> heartbeats;
 
 protected:
@@ -63,6 +66,7 @@ class SinglePlayerHeartbeatPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(22);
     SinglePlayerHeartbeatPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     PlayerNetHeartbeatInfo heartbeat;
 
 protected:
@@ -75,6 +79,7 @@ class AllPlayersBasicInfoPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(23);
     AllPlayersBasicInfoPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::vector<PlayerNetBasicInfo> players;
 
 protected:
@@ -87,6 +92,7 @@ class SinglePlayerBasicInfoPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(24);
     SinglePlayerBasicInfoPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     PlayerNetBasicInfo player;
 
 protected:
@@ -107,6 +113,7 @@ class WorldInitPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(25);
     WorldInitPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     float timeOfDay = 0.0f;
     std::vector<PetBonusEntry> petBonuses;
 
@@ -119,6 +126,7 @@ class RemoteMessagePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(26);
     RemoteMessagePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t receiverId = 0;
     uint32_t optionalInsert = 0;
     bool asBubble = false;
@@ -133,6 +141,7 @@ class RemoteWMessagePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(27);
     RemoteWMessagePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t receiverId = 0;
     bool asBubble = false;
     std::u16string text;
@@ -147,6 +156,7 @@ class PlayerPositionUpdatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(28);
     PlayerPositionUpdatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::vector<uint32_t> playerIds;
     std::vector<WorldVec3> positions;
 
@@ -159,6 +169,7 @@ class PartyRequestResponsePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(29);
     PartyRequestResponsePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t recipientId = 0;
     bool accepted = false;
     uint32_t senderId = 0;
@@ -169,11 +180,12 @@ protected:
 
 // A joining client's player, always sent with the data that creates it; it may travel while
 // the link is still in its control state.
-class SpawnPlayerPacket : public ObjectContainerPacket
+class SpawnPlayerPacket : public ObjectContainerPacket, public MessagePeerRule
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(30);
     SpawnPlayerPacket();
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     ~SpawnPlayerPacket() override;
 
     unsigned PrepareOutBuffer() override;
@@ -193,6 +205,7 @@ class CreateItemPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(32);
     CreateItemPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     // 0: dropped into the world.
     uint32_t characterId = 0;
     WorldCoords coords;
@@ -207,6 +220,7 @@ class CreateEntityPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(33);
     CreateEntityPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t objectId = 0;
     WorldCoords coords;
     std::string recordName;
@@ -220,6 +234,7 @@ class ServerSpawnCompletePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(34);
     ServerSpawnCompletePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     std::string GetPacketDescription(bool withByteMap) override;
 
 protected:
@@ -245,6 +260,7 @@ class AckEntityPacket : public EntityReportPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(35);
     AckEntityPacket() : EntityReportPacket(kType, "Acked Entities: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class NackEntityPacket : public EntityReportPacket
@@ -252,6 +268,7 @@ class NackEntityPacket : public EntityReportPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(36);
     NackEntityPacket() : EntityReportPacket(kType, "Nacked Entities: ") {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 // Made by the factory and described; nothing sends or applies it.
@@ -260,6 +277,7 @@ class WarpEntityPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(37);
     WarpEntityPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     WorldVec3 warpPoint;
 
 protected:
@@ -271,6 +289,7 @@ class ExperienceNotificationPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(38);
     ExperienceNotificationPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     // 0 boss, 1 hero.
     uint32_t type = 0;
     uint32_t experience = 0;
@@ -304,6 +323,7 @@ public:
     };
 
     InspectHelperPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 
     // Fills the answer from this machine's own player: its equipment, statistics and play time.
     void SyphonData();
@@ -358,6 +378,7 @@ class InspectRequestPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(40);
     InspectRequestPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t requestId = 0;
     uint32_t requesterId = 0;
 

@@ -25,6 +25,8 @@ class TradeInitiatePacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(41);
     TradeInitiatePacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
 };
 
 class TradeCancelPacket : public TradePacket
@@ -32,6 +34,8 @@ class TradeCancelPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(42);
     TradeCancelPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
 };
 
 class TradeSetGoldPacket : public TradePacket
@@ -39,6 +43,8 @@ class TradeSetGoldPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(43);
     TradeSetGoldPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t goldAmount = 0;
 
 protected:
@@ -51,6 +57,8 @@ class TradeAddItemPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(44);
     TradeAddItemPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     Vec2 slotPosition;
     ItemReplicaInfo item;
 
@@ -63,6 +71,8 @@ class TradeRemoveItemPacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(45);
     TradeRemoveItemPacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     uint32_t itemId = 0;
 
 protected:
@@ -74,6 +84,8 @@ class TradeFinalizePacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(46);
     TradeFinalizePacket() : TradePacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
+    void NoteTaken(TradeGoldLedger& ledger, bool fromServer) const override;
     // The offers' change counts confirmed: low 16 bits the sender's own, high 16 bits the receiver's.
     uint32_t revisions = 0;
 

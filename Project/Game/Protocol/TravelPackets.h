@@ -17,6 +17,7 @@ class CreateItemTeleportPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(47);
     CreateItemTeleportPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t objectId = 0;
     WorldCoords coords;
     uint32_t ownerId = 0;
@@ -42,6 +43,7 @@ class DestroyItemTeleportPacket : public ObjectIdPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(48);
     DestroyItemTeleportPacket() : ObjectIdPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 class CreateGravestonePacket : public GameNetPacket
@@ -49,6 +51,7 @@ class CreateGravestonePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(49);
     CreateGravestonePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t objectId = 0;
     WorldCoords coords;
     uint32_t ownerId = 0;
@@ -62,6 +65,7 @@ class DestroyGravestonePacket : public ObjectIdPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(50);
     DestroyGravestonePacket() : ObjectIdPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
 };
 
 // Whole-number coordinates sent as floats; the receiver truncates them back.
@@ -70,6 +74,7 @@ class StartTeleportPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(51);
     StartTeleportPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t playerId = 0;
     float x = 0.0f;
     float y = 0.0f;
@@ -84,6 +89,7 @@ class NRLoaderStatePacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(52);
     NRLoaderStatePacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t playerId = 0;
     int32_t state = 0;
 
@@ -96,6 +102,7 @@ class StartServerRespawnPacket : public GameNetPacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(53);
     StartServerRespawnPacket() : GameNetPacket(kType) {}
+    bool MayComeFromClient(ClientClaimCheck& check) const override;
     uint32_t playerId = 0;
     WorldVec3 location;
 

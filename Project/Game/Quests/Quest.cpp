@@ -226,6 +226,11 @@ void Quest::FireAction(TriggerAction* action, unsigned target)
     QuestRepository::Get()->FireAction(action, target);
 }
 
+void Quest::OnStepTriggerFired(const QuestStep* step, int triggerIdx, unsigned target)
+{
+    QuestRepository::Get()->AddTrigger(handle, GetIdxOfQuestStep(step), triggerIdx, target);
+}
+
 void Quest::UpdateContainerUI(const std::string& first, const std::string& second, bool a, bool b, bool c)
 {
     GameEvent_QuestMapMarker event;

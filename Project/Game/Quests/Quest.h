@@ -154,6 +154,9 @@ public:
 
     // The steps hand their triggers' actions up to here.
     void FireAction(TriggerAction* action, unsigned target);
+    // A step's trigger fired: kept among the repository's fired-trigger records under the
+    // quest's handle (the steps know their quest, not the repository).
+    void OnStepTriggerFired(const QuestStep* step, int triggerIdx, unsigned target);
     void UpdateContainerUI(const std::string& first, const std::string& second, bool a, bool b, bool c);
     void UpdateDialogTab(const std::string& tab);
 

@@ -10,7 +10,6 @@
 #include "Engine/Triggers/CallbackFunctor.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Quests/Quest.h"
-#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -128,8 +127,7 @@ void QuestStep::OnTriggerFired(void* fired)
 {
     Trigger* trigger = static_cast<Trigger*>(fired);
     if (parent != nullptr)
-        QuestRepository::Get()->AddTrigger(parent->GetHandle(), parent->GetIdxOfQuestStep(this),
-                                           GetIdxOfTrigger(trigger), trigger->GetActionTarget());
+        parent->OnStepTriggerFired(this, GetIdxOfTrigger(trigger), trigger->GetActionTarget());
     for (const Trigger* each : triggers)
         if (!each->HasFired())
             return;
