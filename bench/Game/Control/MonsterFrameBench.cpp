@@ -64,6 +64,9 @@ constexpr int kWarmUpFrames = 90;
 // Frames are timed a game second at a time: each such run holds the same
 // share of the crowd's 200 ms ticks and of the heroes' strikes.
 constexpr int kChunkFrames = 30;
+// As many seconds for every crowd, so that the fastest of them is picked
+// from as many for a small crowd as for a large one.
+constexpr int kChunks = 8;
 constexpr int kHeroStrikeFrames = 15;
 constexpr float kHeroReach = 2.5f;
 constexpr float kHeroBlow = 1.0f;
@@ -359,6 +362,7 @@ BENCHMARK(MonsterFrame_Ours)
     ->Arg(200)
     ->Arg(400)
     ->Arg(800)
+    ->Iterations(kChunks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MonsterFrame_Baseline)
@@ -366,5 +370,6 @@ BENCHMARK(MonsterFrame_Baseline)
     ->Arg(200)
     ->Arg(400)
     ->Arg(800)
+    ->Iterations(kChunks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
