@@ -1,27 +1,33 @@
-// One frame of a crowd of monsters with their own monster controllers in the
-// harness's fight world (the real path-finding module over an open floor),
-// at 200, 400 and 800 monsters standing at the same density: the square they
-// stand on grows with their number, and so does the number of heroes among
-// them (one for every 20 monsters). The monsters near a hero pursue and
-// strike it, the others idle and roam about their spawn points; every hero
-// strikes a monster within its reach twice a second, through the combat
-// manager, so blows land both ways (checked after the run: both sides lost
-// life). The same warmed-up frame with the controllers no longer updated is
-// the baseline: the ratio is the cost of the monster AI over the rest of the
-// world's frame. Printed after the run: how the frame grows with the crowd
-// (cost ~ n^k, from the 200 and 800 frames) and the frames a second of 800.
+// A game second (30 frames) of a crowd of monsters with their own monster
+// controllers in the harness's fight world (the real path-finding module over
+// an open floor that reaches well beyond the crowd), at 200, 400 and 800
+// monsters standing at the same density: squares of 200 set apart, so the
+// ground they stand on grows with their number, and so does the number of
+// heroes among them (one for every 20 monsters). The monsters near a hero pursue and strike it, the others
+// idle and roam about their spawn points; every hero strikes a monster within
+// its reach twice a second, through the combat manager, so blows land both
+// ways (checked after the run: both sides lost life). The same warmed-up
+// frames with the controllers no longer updated are the baseline: the ratio
+// is the cost of the monster AI over the rest of the world's frame. Times are
+// the thread's processor time. Printed after the run: how the frame grows
+// with the crowd (cost ~ n^k, from the 200 and 800 frames) and the frames a
+// second of 800.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Engine/Levels/Level.h"
+#include "Engine/Math/IntSpaceBox.h"
 #include "Engine/Math/RandomUniform.h"
+#include "Engine/PathFinding/PathMesh.h"
 #include "Engine/Records/ObjectLookup.h"
+#include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
@@ -31,6 +37,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 #include "Support/Game/MonsterStateScene.h"
+#include "Support/PathFloor.h"
 #include "Writers/AnmWriter.h"
 
 namespace {
@@ -40,8 +47,26 @@ using namespace GAME;
 constexpr int kMonstersPerHero = 20;
 // Each monster stands on its own cell of this side (metres).
 constexpr float kCellSide = 2.5f;
+// A crowd is made of squares of this many monsters, all alike, set this far
+// apart (farther than a monster sees and roams, and as far as it pursues
+// from its home, so no square reaches another): every monster has the same neighbours whatever
+// the crowd's number, and what the frame does beyond the crowd's own work
+// shows in its growth, not the squares' edges, whose share of a larger
+// single square would shrink.
+constexpr int kSquareMonsters = 200;
+constexpr float kSquareGap = 25.0f;
+// The floor reaches this far beyond the squares on every side.
+constexpr int kFloorMargin = 20;
+constexpr float kMotion = 6.0f;
 constexpr int kFrameMs = 33;
-constexpr int kWarmUpFrames = 45;
+// Long enough for the crowd to close on the heroes before the timing.
+constexpr int kWarmUpFrames = 90;
+// Frames are timed a game second at a time: each such run holds the same
+// share of the crowd's 200 ms ticks and of the heroes' strikes.
+constexpr int kChunkFrames = 30;
+// As many seconds for every crowd, so that the fastest of them is picked
+// from as many for a small crowd as for a large one.
+constexpr int kChunks = 8;
 constexpr int kHeroStrikeFrames = 15;
 constexpr float kHeroReach = 2.5f;
 constexpr float kHeroBlow = 1.0f;
@@ -58,8 +83,24 @@ public:
         SetUp();
         if (HasFatalFailure())
             return false;
+        // Squares of cells side by side, a hero on every twentieth cell of
+        // each and a monster on each of the others' cells.
+        if (count % kSquareMonsters != 0)
+            return false;
+        const int squares = count / kSquareMonsters;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(squares))));
+        const int rows = (squares + columns - 1) / columns;
+        const int squareHeroes = kSquareMonsters / kMonstersPerHero;
+        const int cells = kSquareMonsters + squareHeroes;
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
+        const float width = kCellSide * static_cast<float>(side);
+        const float pitch = width + kSquareGap;
+        // The squares about the region's middle: the region updates what
+        // stands within its box.
+        const float across = pitch * static_cast<float>(columns) - kSquareGap;
+        const float down = pitch * static_cast<float>(rows) - kSquareGap;
         ClearFloor();
-        if (!LayOpenPathFloor(*region))
+        if (!LayCrowdFloor(std::max(across, down)))
             return false;
         const std::string combatPath = "Records/Bench/CrowdCombat.dbr";
         const std::string controllerPath = "Records/Controllers/Monster/BenchMonster.dbr";
@@ -104,35 +145,37 @@ public:
                                                            -1,
                                                            "CallbackPoint { name = \"Hit\" frame = 3 }"}));
         Mount();
-        // A square of cells about the floor's middle, a hero on every
-        // twentieth cell and a monster on each of the others' cells.
-        const int heroCount = count / kMonstersPerHero;
-        const int cells = count + heroCount;
-        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
-        const float corner = 20.0f - 0.5f * kCellSide * static_cast<float>(side);
-        for (int cell = 0; cell < cells; ++cell) {
-            const Vec3 at(corner + kCellSide * static_cast<float>(cell % side), 0.0f,
-                          corner + kCellSide * static_cast<float>(cell / side));
-            if (cell % (kMonstersPerHero + 1) == kMonstersPerHero / 2 &&
-                static_cast<int>(heroes.size()) < heroCount) {
-                Character* hero = Spawn(heroPath, at);
-                if (hero == nullptr)
+        for (int square = 0; square < squares; ++square) {
+            const float left = static_cast<float>(square % columns) * pitch - 0.5f * across;
+            const float top = static_cast<float>(square / columns) * pitch - 0.5f * down;
+            for (int cell = 0; cell < cells; ++cell) {
+                const Vec3 at(left + kCellSide * static_cast<float>(cell % side), 0.0f,
+                              top + kCellSide * static_cast<float>(cell / side));
+                if (cell % (kMonstersPerHero + 1) == kMonstersPerHero / 2) {
+                    Character* hero = Place(heroPath, at);
+                    if (hero == nullptr)
+                        return false;
+                    hero->SetTeam(TeamManager::DefaultPlayerTeam());
+                    heroes.push_back(hero);
+                    continue;
+                }
+                auto* monster = DynamicCast<Monster>(Place(monsterPath, at));
+                if (monster == nullptr)
                     return false;
-                hero->SetTeam(TeamManager::DefaultPlayerTeam());
-                heroes.push_back(hero);
-                continue;
+                monster->SetTeam(TeamManager::DefaultMonsterTeam());
+                monster->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttack, "swing.anm", 1.0f, 100.0f, "");
+                monsters.push_back(monster);
             }
-            if (static_cast<int>(monsters.size()) == count)
-                continue;
-            auto* monster = DynamicCast<Monster>(Spawn(monsterPath, at));
-            if (monster == nullptr)
-                return false;
-            monster->SetTeam(TeamManager::DefaultMonsterTeam());
-            monster->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttack, "swing.anm", 1.0f, 100.0f, "");
-            monsters.push_back(monster);
         }
-        if (static_cast<int>(monsters.size()) != count || static_cast<int>(heroes.size()) != heroCount)
+        if (static_cast<int>(monsters.size()) != count || static_cast<int>(heroes.size()) != squares * squareHeroes)
             return false;
+        // Everyone's first frame, once all stand (a frame after each one
+        // placed would make the crowd's setting up grow with its square).
+        CharacterWorldTest::Frame(1);
+        for (Character* hero : heroes)
+            hero->SetMotion(Vec3(0.0f, 0.0f, kMotion));
+        for (Monster* monster : monsters)
+            monster->SetMotion(Vec3(0.0f, 0.0f, kMotion));
         draws.Seed(29);
         heroLife = TotalLife(heroes);
         monsterLife = TotalLife(monsters);
@@ -170,6 +213,29 @@ public:
     void TestBody() override {}
 
 private:
+    // The character at the position, able to run, walk and stand ready.
+    Character* Place(const std::string& record, const Vec3& at)
+    {
+        Character* character = PlaceCharacter(record, at);
+        if (character != nullptr)
+            for (AnimationSet_Type type : {AnimationSet_TypeRun, AnimationSet_TypeWalk, AnimationSet_TypeAttackIdle})
+                character->GetAnimationSet()->AddAnimation(type, "anim.anm", 1.0f, 100.0f, "");
+        return character;
+    }
+
+    // An open floor about the origin under squares of the width given, with
+    // the margin on each side.
+    bool LayCrowdFloor(float width)
+    {
+        const int half = static_cast<int>(std::ceil(0.5f * width)) + kFloorMargin;
+        PathMesh& floor = region->GetLevelPtr()->GetPathMesh();
+        if (!floor.CreateFromFaces(PathFloor(2 * half, [](int, int) { return false; }), {},
+                                   IntSpaceBox(IntVec3(0, 0, 0), IntVec3(half, 5, half)), {region}))
+            return false;
+        PathFinder::Get()->AddMesh(&floor);
+        return true;
+    }
+
     // The hero's blow at the first foe the game finds within its reach.
     void Strike(Character& hero)
     {
@@ -209,7 +275,14 @@ private:
     double monsterLife = 0.0;
 };
 
-// The fastest frame of the AI's rounds, by crowd.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The fastest frame of the AI's rounds (a game second's mean), by crowd.
 std::map<int, double> gAiFrameSeconds;
 
 void MonsterFrame(benchmark::State& state, bool controllersUpdated)
@@ -221,10 +294,22 @@ void MonsterFrame(benchmark::State& state, bool controllersUpdated)
         arena.Close();
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        arena.Frame();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    // Each game second of frames is timed by the processor time of this
+    // thread, the time it ran: on a busy machine the time the thread waited
+    // for a core would otherwise count as the crowd's. The growth is read
+    // from the fastest second of all the rounds, the one least slowed by
+    // whatever else the machine ran.
+    double fastest = 0.0;
+    for (auto _ : state) {
+        const double before = ThreadSeconds();
+        for (int i = 0; i < kChunkFrames; ++i)
+            arena.Frame();
+        const double spent = ThreadSeconds() - before;
+        state.SetIterationTime(spent);
+        const double perFrame = spent / kChunkFrames;
+        if (fastest == 0.0 || perFrame < fastest)
+            fastest = perFrame;
+    }
     // A crowd that never fought would time as a calm one.
     const double heroLost = arena.HeroLifeLost();
     const double monsterLost = arena.MonsterLifeLost();
@@ -235,11 +320,10 @@ void MonsterFrame(benchmark::State& state, bool controllersUpdated)
                                 .c_str());
         return;
     }
-    if (controllersUpdated && state.iterations() > 0) {
-        const double perFrame = spent.count() / static_cast<double>(state.iterations());
-        auto [at, added] = gAiFrameSeconds.emplace(count, perFrame);
+    if (controllersUpdated && fastest > 0.0) {
+        auto [at, added] = gAiFrameSeconds.emplace(count, fastest);
         if (!added)
-            at->second = std::min(at->second, perFrame);
+            at->second = std::min(at->second, fastest);
     }
 }
 
@@ -273,10 +357,19 @@ struct CrowdReport
 
 } // namespace
 
-BENCHMARK(MonsterFrame_Ours)->Name("MonsterFrame/Ours")->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(MonsterFrame_Ours)
+    ->Name("MonsterFrame/Ours")
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Iterations(kChunks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MonsterFrame_Baseline)
     ->Name("MonsterFrame/Baseline")
     ->Arg(200)
     ->Arg(400)
     ->Arg(800)
+    ->Iterations(kChunks)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -197,6 +197,19 @@ bool SameResult(benchmark::State& state)
     return true;
 }
 
+// The timed hits took the target's life: at least half of what they dealt,
+// the rest being what the float life's rounding may lose this high.
+bool HitsLanded(benchmark::State& state, float lost)
+{
+    const double dealt = static_cast<double>(state.iterations()) * kPhysical;
+    if (static_cast<double>(lost) >= 0.5 * dealt)
+        return true;
+    state.SkipWithError(("the timed hits took " + std::to_string(lost) + " life of the " + std::to_string(dealt) +
+                         " they dealt")
+                            .c_str());
+    return false;
+}
+
 void SkillUse_Ours(benchmark::State& state)
 {
     if (!SameResult(state))
@@ -206,9 +219,11 @@ void SkillUse_Ours(benchmark::State& state)
         state.SkipWithError("the arena did not load");
         return;
     }
-    // A use that did not start would time as a cheap refusal: every one must start and end.
+    // A use that did not start would time as a cheap refusal: every one must start and end,
+    // and their hits must have landed.
     uint16_t seed = 1;
     int64_t failed = 0;
+    const float lifeBefore = arena.defender->GetCurrentLife();
     for (auto _ : state)
         failed += arena.Use(seed++) ? 0 : 1;
     benchmark::DoNotOptimize(arena.defender->GetCurrentLife());
@@ -218,6 +233,8 @@ void SkillUse_Ours(benchmark::State& state)
                                 .c_str());
         return;
     }
+    if (!HitsLanded(state, lifeBefore - arena.defender->GetCurrentLife()))
+        return;
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -233,6 +250,7 @@ void SkillUse_Baseline(benchmark::State& state)
     RandomUniform draws;
     draws.Seed(17);
     int64_t failed = 0;
+    const float lifeBefore = arena.defender->GetCurrentLife();
     for (auto _ : state)
         failed += arena.Attack(draws) ? 0 : 1;
     benchmark::DoNotOptimize(arena.defender->GetCurrentLife());
@@ -240,6 +258,8 @@ void SkillUse_Baseline(benchmark::State& state)
         state.SkipWithError((std::to_string(failed) + " attacks did not land").c_str());
         return;
     }
+    if (!HitsLanded(state, lifeBefore - arena.defender->GetCurrentLife()))
+        return;
     state.SetItemsProcessed(state.iterations());
 }
 
