@@ -11,6 +11,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
