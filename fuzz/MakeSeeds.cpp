@@ -60,7 +60,7 @@
 #include "Game/Creatures/FixedItemTeleport.h"
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Creatures/StrategicMovementBase.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Items/PlayerReplicaRecord.h"

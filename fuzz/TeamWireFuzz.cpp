@@ -3,7 +3,7 @@
 #include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "FuzzSupport.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 using namespace GAME;
 

@@ -8,7 +8,7 @@
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
 #include "Game/Rules/GameText.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 
 namespace GAME {
 

@@ -11,16 +11,11 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Bonus.h"
-#include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
 namespace {
-
-// The kind of life the play statistics count for regeneration.
-constexpr auto kRegenerationLife = static_cast<PlayStatsLifeType>(3);
 
 // The five base values saved and replicated, in the save's order.
 constexpr CharAttributeType kSavedTypes[] = {CharAttributeType_Strength, CharAttributeType_Dexterity,
@@ -279,16 +274,11 @@ void CharacterBio::Load(const LoadTable& table)
     defenseStore.Load(table);
 }
 
-void CharacterBio::UpdateResources(Character& character)
+void CharacterBio::UpdateResources(CharacterBioHost& character)
 {
     totals.Clear();
     store.AddToAccumulator(totals, DifficultyLevel());
-    character.GetEquipCharAttributes(totals);
-    // The skills' own attributes (passives, stances, buffs): the character's
-    // forwarding call is still empty, so the manager is asked here.
-    character.GetSkillManager().GetCharAttributes(totals);
-    character.ContributeMiscCharAttributes(totals);
-    character.ContributeGameBalanceCharAttributes(totals);
+    character.AddBioCharAttributes(totals);
 
     const float lifeModifier = totals.GetModifier(CharAttributeType_Life);
     if (lifeModifier != lastLifeModifier)
@@ -307,10 +297,10 @@ void CharacterBio::UpdateResources(Character& character)
     // a stale life total of 0 after a released replica would cap life at 0.
     lifeTotal = totals.GetValue(CharAttributeType_Life);
     intelligence = totals.GetValue(CharAttributeType_Intelligence);
-    charLevel = character.GetCharLevel();
+    charLevel = character.GetBioCharLevel();
 }
 
-void CharacterBio::InitialUpdate(Character& character)
+void CharacterBio::InitialUpdate(CharacterBioHost& character)
 {
     if (!restorationHold)
     {
@@ -329,7 +319,7 @@ static float PerMillisecond(float total, float time, float ms, float pool)
     return std::min(total / time * ms, pool);
 }
 
-bool CharacterBio::Update(Character& character, int elapsedMs)
+bool CharacterBio::Update(CharacterBioHost& character, int elapsedMs)
 {
     if (restorationHold)
         return false;
@@ -385,7 +375,7 @@ bool CharacterBio::Update(Character& character, int elapsedMs)
     lifeStorage = std::max(lifeStorage - lifeFeed, 0.0f);
     const float lifeBefore = currentLife;
     currentLife = std::min(regen + accelerated + lifeFeed + currentLife, lifeTotal);
-    character.GetPlayStats().GainLife(currentLife - lifeBefore, kRegenerationLife);
+    character.AddRegeneratedLife(currentLife - lifeBefore);
 
     manaTotal = std::max(GetManaLimit() - GetManaReserve(), 0.0f);
     const float manaGain = GetManaRegenValue(totals.GetValue(CharAttributeType_ManaRegen),
@@ -398,7 +388,7 @@ bool CharacterBio::Update(Character& character, int elapsedMs)
     return recomputed;
 }
 
-void CharacterBio::ClearRestorationHold(Character& character)
+void CharacterBio::ClearRestorationHold(CharacterBioHost& character)
 {
     restorationHold = false;
     UpdateResources(character);

@@ -13,7 +13,6 @@ namespace GAME {
 
 class BinaryReader;
 class BinaryWriter;
-class Character;
 class CombatAttributeAccumulator;
 class IOStream;
 struct Bonus;
@@ -35,6 +34,20 @@ struct CharacterBioReplicaInfo
     // False when the bytes run out.
     bool Read(BinaryReader& reader);
     bool operator==(const CharacterBioReplicaInfo&) const = default;
+};
+
+// What a bio asks of the character that carries it; the character implements it.
+class CharacterBioHost
+{
+public:
+    // Adds what the character's equipment, skills, other sources and game balance give.
+    virtual void AddBioCharAttributes(CharAttributeAccumulator& totals) const = 0;
+    virtual unsigned GetBioCharLevel() const = 0;
+    // Life that regeneration gave back, for the character's play statistics.
+    virtual void AddRegeneratedLife(float life) = 0;
+
+protected:
+    ~CharacterBioHost() = default;
 };
 
 // A character's life and mana: its base attributes, the totals of every
@@ -93,10 +106,10 @@ public:
 
     // ---- Lifecycle ----
     void Load(const LoadTable& table);
-    void InitialUpdate(Character& character);
+    void InitialUpdate(CharacterBioHost& character);
     // True when the totals were recomputed.
-    bool Update(Character& character, int elapsedMs);
-    void ClearRestorationHold(Character& character);
+    bool Update(CharacterBioHost& character, int elapsedMs);
+    void ClearRestorationHold(CharacterBioHost& character);
     bool IsRestorationHeld() const { return restorationHold; }
     // The five base values "temp" in one block; a saved 0 keeps the record's.
     void StreamProperties(IOStream& stream);
@@ -112,7 +125,7 @@ public:
     int GetCountdown() const { return countdown; }
 
 protected:
-    void UpdateResources(Character& character);
+    void UpdateResources(CharacterBioHost& character);
 
 private:
     static unsigned DifficultyLevel();

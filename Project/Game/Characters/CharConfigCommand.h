@@ -8,7 +8,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/CharacterTypes.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Combat/CombatAttributeType.h"
 #include "Game/Skills/SkillState.h"
 

@@ -21,7 +21,7 @@
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/CharacterTypes.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Combat/CombatAttributeType.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Creatures/PFxManager.h"
@@ -94,7 +94,7 @@ struct GameEvent_CreatureInitialUpdate : GameEvent
 // pets. It owns its combat, skills, auras, bio, inventory, level, effects and
 // death handling, keeps its life and action states, and is driven by the
 // controller it names by id.
-class Character : public Actor
+class Character : public Actor, public CharacterBioHost
 {
     GAME_DECLARE_CLASS(Character)
 
@@ -666,6 +666,10 @@ public:
     // skills contribute nothing yet.
     void GetEquipCharAttributes(CharAttributeAccumulator&) const {}
     void GetSkillCharAttributes(CharAttributeAccumulator&) const {}
+    // What the bio asks of its character.
+    void AddBioCharAttributes(CharAttributeAccumulator& totals) const override;
+    unsigned GetBioCharLevel() const override { return GetCharLevel(); }
+    void AddRegeneratedLife(float life) override;
     float DesignerCalculatePhysicalDamage(float value) const
     {
         return combatManager.DesignerCalculatePhysicalDamage(value);

@@ -263,6 +263,23 @@ void Character::ContributeMiscCharAttributes(CharAttributeAccumulator& accumulat
     CollectItemSets(itemSets, accumulator, &ItemSet::GetCharAttributes);
 }
 
+void Character::AddBioCharAttributes(CharAttributeAccumulator& totals) const
+{
+    GetEquipCharAttributes(totals);
+    // The skills' own attributes (passives, stances, buffs): the character's
+    // forwarding call is still empty, so the manager is asked here.
+    GetSkillManager().GetCharAttributes(totals);
+    ContributeMiscCharAttributes(totals);
+    ContributeGameBalanceCharAttributes(totals);
+}
+
+void Character::AddRegeneratedLife(float life)
+{
+    // The kind of life the play statistics count for regeneration.
+    constexpr auto kRegenerationLife = static_cast<PlayStatsLifeType>(3);
+    GetPlayStats().GainLife(life, kRegenerationLife);
+}
+
 void Character::ContributeMiscSkillAttributes(SkillAttributeAccumulator& accumulator) const
 {
     CollectItemSets(itemSets, accumulator, &ItemSet::GetSkillAttributes);

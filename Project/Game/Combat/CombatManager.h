@@ -24,7 +24,7 @@ class CombatFilter;
 class LoadTable;
 class ParametersCombat;
 class RandomUniform;
-class SkillManager;
+class CombatSkillHooks;
 struct Bonus;
 
 // Everything a character needs to be hit: the hit-region table, the
@@ -109,7 +109,7 @@ public:
 
     // Resolves one attack against the character; true when it landed
     // (neither a miss nor stopped by invulnerability).
-    bool TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& bio);
+    bool TakeAttack(ParametersCombat& params, CombatSkillHooks& skills, CharacterBio& bio);
 
     // ---- Combat filters (owned by the skills that add them) ----
     void AddCombatFilter(CombatFilter* filter);
@@ -198,7 +198,7 @@ protected:
     bool CanIDodgeAttack(RandomUniform& rng) const;
     bool CanIDeflectProjectile(RandomUniform& rng) const;
     // The defender's strike-back after a probability attack.
-    void Retaliation(ParametersCombat& incoming, SkillManager& skills);
+    void Retaliation(ParametersCombat& incoming, CombatSkillHooks& skills);
     // Sends the reflected share of an attack back to its attacker.
     void ReflectCombatDamage(ParametersCombat& reflected, unsigned attackerId);
 

@@ -21,13 +21,13 @@
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatFilter.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Combat/CombatSkillHooks.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Items/Armor.h"
 #include "Game/Items/WeaponArmor.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
-#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -70,7 +70,7 @@ void ShowCriticalText(const Character& defender, const Character* attacker, floa
 
 } // namespace
 
-bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& /*bio*/)
+bool CombatManager::TakeAttack(ParametersCombat& params, CombatSkillHooks& skills, CharacterBio& /*bio*/)
 {
     lastAttackTime = static_cast<uint32_t>(GetGameTime());
     if (parent == nullptr || !parent->IsAlive())
@@ -277,7 +277,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     return result;
 }
 
-void CombatManager::Retaliation(ParametersCombat& incoming, SkillManager& skills)
+void CombatManager::Retaliation(ParametersCombat& incoming, CombatSkillHooks& skills)
 {
     Character& defender = *parent;
     RandomUniform generator;

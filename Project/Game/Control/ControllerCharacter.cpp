@@ -1,14 +1,12 @@
 #include "Game/Control/ControllerCharacter.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory/Inventory.h"
 #include "Game/Items/Item.h"
-#include "Game/Protocol/PartyPackets.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -34,14 +32,8 @@ void ControllerCharacter::Update(int ms)
 
 void ControllerCharacter::Teleport(const WorldCoords& where)
 {
-    if (ConnectionManager* connection = gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr;
-        connection != nullptr) {
-        UpdatePositionPacket packet;
-        packet.originatorHostId = connection->GetLocalHostID();
-        packet.entityId = GetParentId();
-        packet.coords = where;
-        connection->SendPacket(packet);
-    }
+    if (gGameEngine != nullptr)
+        gGameEngine->SendTeleportedPosition(GetParentId(), where);
     Character* character = GetCharacter();
     if (character == nullptr)
         return;

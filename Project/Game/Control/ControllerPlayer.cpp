@@ -15,7 +15,6 @@
 #include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/Player.h"
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
@@ -40,8 +39,7 @@ bool PlayerControllerRespawnReady(const GameActivity* activity)
     const auto* respawn = dynamic_cast<const RespawnActivity*>(activity);
     if (respawn == nullptr)
         return true;
-    const NetworkRegionLoaderBase* loader = respawn->GetLoader();
-    return loader == nullptr || loader->IsDone();
+    return respawn->IsLoadingDone();
 }
 
 } // namespace

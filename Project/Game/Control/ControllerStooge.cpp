@@ -10,7 +10,7 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/LootLoader.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

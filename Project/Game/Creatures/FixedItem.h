@@ -10,7 +10,7 @@
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/AnimationSound.h"
 #include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 namespace GAME {
 

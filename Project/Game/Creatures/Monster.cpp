@@ -15,6 +15,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Control/Monster/ControllerMonster.h"

@@ -7,7 +7,7 @@
 
 #include "Engine/Core/UniqueId.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/SkillManager.h"

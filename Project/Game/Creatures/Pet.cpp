@@ -1,6 +1,7 @@
 #include "Game/Creatures/Pet.h"
 
 #include "Engine/Records/LoadTable.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

@@ -8,7 +8,7 @@
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/World/WorldCoords.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {

@@ -44,6 +44,11 @@ RespawnActivity::RespawnActivity(bool local) : local(local)
     }
 }
 
+bool RespawnActivity::IsLoadingDone() const
+{
+    return loader == nullptr || loader->IsDone();
+}
+
 RespawnActivity::~RespawnActivity()
 {
     if (gGameEngine != nullptr) {

@@ -41,6 +41,8 @@ public:
     bool IsReady() const { return ready; }
 
     const NetworkRegionLoaderBase* GetLoader() const { return loader; }
+    // The loading phase has ended, or there was nothing to load.
+    bool IsLoadingDone() const;
     int32_t GetPhase() const { return phase; }
     int32_t GetPhaseClock() const { return phaseClock; }
     float GetCurrentAlpha() const { return currentAlpha; }

@@ -13,7 +13,7 @@
 #include "Game/Control/Bosses/EndGameActivity.h"
 #include "Game/Control/Monster/MonsterState.h"
 #include "Game/Creatures/FixedItemTeleport.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Skills/Beams/BeamQueries.h"
 #include "Game/Skills/SkillManager.h"
 

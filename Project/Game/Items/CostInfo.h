@@ -6,7 +6,7 @@
 #include "Game/Attributes/Character/CharAttribute.h"
 #include "Game/Attributes/Damage/DamageAttribute.h"
 #include "Game/Attributes/Defense/DefenseAttribute.h"
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 
 namespace GAME {
 

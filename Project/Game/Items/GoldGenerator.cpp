@@ -6,7 +6,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

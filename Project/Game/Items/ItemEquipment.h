@@ -17,7 +17,7 @@
 #include "Game/Items/ItemSkillAugment.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/GameRuleTables.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Equipment.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Equipment.h"
 
 namespace GAME {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/Items/MarketTypes.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Protocol/ServerMarket.h"
 #include "Game/Rules/DesignerEquation.h"
 

@@ -20,7 +20,7 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerReplicaRecord.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"

@@ -12,6 +12,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"

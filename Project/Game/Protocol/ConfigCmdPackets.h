@@ -9,7 +9,7 @@
 #include "Engine/Net/Packets/TypedPacket.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/SkillState.h"
 

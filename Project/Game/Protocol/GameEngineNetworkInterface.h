@@ -10,7 +10,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
 

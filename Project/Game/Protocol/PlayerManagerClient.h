@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
 

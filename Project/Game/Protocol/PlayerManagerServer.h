@@ -7,7 +7,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {

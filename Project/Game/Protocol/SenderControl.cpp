@@ -12,6 +12,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/MessagePeerRule.h"
 #include "Game/Rules/GameEngine.h"

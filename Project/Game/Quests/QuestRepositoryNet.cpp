@@ -13,7 +13,6 @@
 #include "Game/Creatures/FixedItemConfigCmd.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
 #include "Game/Creatures/Proxy.h"
-#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
@@ -48,8 +47,7 @@ bool QuestNetFromServerHost(uint32_t player)
 // or in the game and not.
 bool QuestNetInGame(uint32_t sender)
 {
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    return players != nullptr && players->IsPlayerInGame(sender);
+    return gGameEngine != nullptr && gGameEngine->IsPlayerInGame(sender);
 }
 
 bool QuestNetInParty(uint32_t sender)

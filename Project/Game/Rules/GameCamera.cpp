@@ -11,9 +11,9 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
-#include "Game/Creatures/Effects/CameraShakeNoise.h"
-#include "Game/Items/Player.h"
+#include "Game/Rules/CameraShakeNoise.h"
 
 namespace GAME {
 

@@ -10,7 +10,7 @@
 namespace GAME {
 
 class GridRegion;
-class Player;
+class Entity;
 class Viewport;
 
 // The camera that follows the player: the world camera aimed at the player's
@@ -35,8 +35,8 @@ public:
     void UpdateTarget();
 
     // The player it follows; not owned.
-    void SetPlayer(Player* followed) { player = followed; }
-    Player* GetPlayer() const { return player; }
+    void SetPlayer(Entity* followed) { player = followed; }
+    Entity* GetPlayer() const { return player; }
 
     // Moves the zoom's aim by a tenth of the amount along distance, yaw and
     // pitch together, within the extents.
@@ -121,7 +121,7 @@ private:
 
     void ApplyAxes();
 
-    Player* player = nullptr;
+    Entity* player = nullptr;
     WorldVec3 target;
     int shakeRemaining = 0;
     int shakeTotal = 0;

@@ -19,31 +19,34 @@
 #include "Engine/Math/Vec2.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/WorldCoords.h"
-#include "Game/Attributes/AttributePak.h"
-#include "Game/Attributes/Bonus.h"
-#include "Game/Characters/Team.h"
-#include "Game/Creatures/PetBonus.h"
-#include "Game/Items/Inventory/InventorySack.h"
-#include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Items/MarketTypes.h"
-#include "Game/Items/SimulationInformation.h"
-#include "Game/Protocol/GameEngineClientServicesModule.h"
-#include "Game/Protocol/PlayerNetInfo.h"
-#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameDifficulty.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameRuleTables.h"
 #include "Game/Rules/GameText.h"
-#include "Game/Skills/SkillManagerLite.h"
-#include "Game/Skills/SkillProfile.h"
+#include "Game/Rules/PlayerNetInfo.h"
+#include "Game/Rules/Team.h"
 
 namespace GAME {
 
+// The facade is declared on the bottom floor so that every floor can reach it; the types of the
+// floors above are only named here, and its sources (Game/GameEngine/) see them whole.
+enum Market_TypeEnum : int32_t;
+enum MarketItemStatus : int32_t;
 enum NRLoaderState : int;
 enum ZonePage : int;
+class AttributePak;
+struct Bonus;
 class GameCamera;
+class GameEngineClientServicesModule;
+class PlayerManagerClient;
+class InspectHelperPacket;
+class InventorySack;
+class ItemReplicaInfo;
+class SimulationInformation;
+class SkillManagerLite;
+class SkillProfile;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
 class GameEngineOutboundInterface;
@@ -139,17 +142,17 @@ public:
     Jukebox* GetJukebox() const;
     // The game's random numbers (item seeds, loot rolls, replayed attacks).
     RandomUniform& GetRandomGen() { return randomGen; }
-    AttributePak& GetMonsterAttributePak() { return monsterAttributePak; }
-    AttributePak& GetPlayerAttributePak() { return playerAttributePak; }
-    AttributePak& GetPetAttributePak() { return petAttributePak; }
-    InventorySack& GetPlayerStash() { return playerStash; }
-    const InventorySack& GetPlayerStash() const { return playerStash; }
-    InventorySack& GetPlayerTransfer() { return playerTransfer; }
-    const InventorySack& GetPlayerTransfer() const { return playerTransfer; }
+    AttributePak& GetMonsterAttributePak() { return *monsterAttributePak; }
+    AttributePak& GetPlayerAttributePak() { return *playerAttributePak; }
+    AttributePak& GetPetAttributePak() { return *petAttributePak; }
+    InventorySack& GetPlayerStash() { return *playerStash; }
+    const InventorySack& GetPlayerStash() const { return *playerStash; }
+    InventorySack& GetPlayerTransfer() { return *playerTransfer; }
+    const InventorySack& GetPlayerTransfer() const { return *playerTransfer; }
     // Sack 1 for a non-zero argument, sack 0 for 0.
     Vec2 GetInventorySackDims(int sack) const { return sack != 0 ? sackDims[1] : sackDims[0]; }
     const std::string& GetItemForearmAnimationName() const { return itemForearmAnimationName; }
-    SkillManagerLite* GetDefaultSkillManager() { return &skillManagerLite; }
+    SkillManagerLite* GetDefaultSkillManager() { return skillManagerLite.get(); }
     const std::vector<int>& GetSkillMasteryTierLevels() const { return skillMasteryTierLevels; }
 
     // The record's tables of item and monster classifications, text styles
@@ -190,7 +193,7 @@ public:
     // stands for a name never loaded. Loading may run on the resource loader.
     const SkillProfile* LoadSkillResource(const Name& name, const LoadTable& table);
     const SkillProfile* GetSkillResource(const Name& name) const;
-    const SkillProfile* GetNullSkillResource() const { return &nullSkillResource; }
+    const SkillProfile* GetNullSkillResource() const { return nullSkillResource.get(); }
 
     // Tuning values of the record.
     float GetArmorDefensiveAbsorption() const { return armorDefensiveAbsorption; }
@@ -624,6 +627,13 @@ public:
     // Null on a client.
     PlayerManagerServer* GetPlayerManagerServer() const;
     PlayerManagerClient* GetPlayerManagerClient() const;
+    // The client's list of the players in the game; null where no client runs.
+    const std::vector<PlayerNetBasicInfo>* GetPlayerInfoCache() const;
+    // The ids of the players in the game by the client's list; none where no client runs.
+    const std::vector<uint32_t>& GetAllPlayersInGame() const;
+    bool IsPlayerInGame(uint32_t player) const;
+    // Tells the other machines where a character of this one was teleported; nothing offline.
+    void SendTeleportedPosition(uint32_t entityId, const WorldCoords& where) const;
     // A host left: its players leave the player lists.
     void RemovePlayerFromGame(int host);
     // The character of that id leaves its leader; nothing for another id.
@@ -762,10 +772,10 @@ public:
     // not end up in the sack is destroyed.
     bool AddItemToStash(const Vec2& position, uint32_t itemId, bool silent);
     bool AddItemToTransfer(const Vec2& position, uint32_t itemId, bool silent);
-    bool RemoveItemFromStash(uint32_t itemId) { return playerStash.RemoveItem(itemId); }
+    bool RemoveItemFromStash(uint32_t itemId);
     // Also remembers the id as the last item taken out of the transfer sack.
     bool RemoveItemFromTransfer(uint32_t itemId);
-    bool IsItemInTransfer(uint32_t itemId) const { return playerTransfer.ContainsItem(itemId); }
+    bool IsItemInTransfer(uint32_t itemId) const;
     uint32_t GetLastRemovedTransferItem() const { return lastRemovedTransferItem; }
     // Transfers cost nothing and are never refunded.
     unsigned GetItemTransferCost(uint32_t /*itemId*/) const { return 0; }
@@ -809,7 +819,7 @@ public:
     static void GenerateUISkillInfo(const Skill* skill, std::vector<GameTextLine>& lines);
     static void GenerateUIScrollSkillText(const Skill* skill, std::vector<GameTextLine>& lines);
 
-    SimulationInformation& GetSimInformation() { return simInformation; }
+    SimulationInformation& GetSimInformation() { return *simInformation; }
     // A main player exists and is alive.
     bool IsPlayerAlive() const;
     void DefaultSpawn(uint32_t /*player*/) {}
@@ -883,7 +893,7 @@ private:
     std::string recordPath = kRecordPath;
     // 10-11. Skill resources.
     std::map<Name, std::unique_ptr<SkillProfile>> skillResources;
-    SkillProfile nullSkillResource;
+    std::unique_ptr<SkillProfile> nullSkillResource;
     std::vector<int> skillMasteryTierLevels;
     std::string marketPurchaseSoundName;
     std::string marketSaleSoundName;
@@ -928,9 +938,9 @@ private:
     std::map<std::string, std::unique_ptr<ItemSet>> itemSets;
     std::map<ItemClassification, ItemClassificationInfo> itemClassifications;
     // 21-22.
-    AttributePak monsterAttributePak;
-    AttributePak playerAttributePak;
-    AttributePak petAttributePak;
+    std::unique_ptr<AttributePak> monsterAttributePak;
+    std::unique_ptr<AttributePak> playerAttributePak;
+    std::unique_ptr<AttributePak> petAttributePak;
     Vec2 sackDims[2];
     // 23.
     std::map<MonsterClassification, std::u16string> monsterColors;
@@ -969,7 +979,7 @@ private:
     std::vector<ChatMessage> pendingChatMessages;
     std::vector<PartyRequestResponse> partyResponses;
     uint32_t lastRemovedTransferItem = 0;
-    SimulationInformation simInformation;
+    std::unique_ptr<SimulationInformation> simInformation;
     std::map<MonsterClassification, RandomizerWeightModifiers> monsterLootWeights;
     std::map<ChestClassification, RandomizerWeightModifiers> chestLootWeights;
     // 33.
@@ -989,8 +999,8 @@ private:
     bool saveEnabled = true;
     bool transferOpen = false;
     // 37.
-    InventorySack playerStash;
-    InventorySack playerTransfer;
+    std::unique_ptr<InventorySack> playerStash;
+    std::unique_ptr<InventorySack> playerTransfer;
     unsigned marketItemCost = 0;
     // 38.
     std::map<uint32_t, int> experienceLosses;
@@ -1001,7 +1011,7 @@ private:
     std::list<GameEnginePetBonusStruct> petBonuses;
     std::vector<QueuedPetBonus> queuedPetBonuses;
     // 40.
-    SkillManagerLite skillManagerLite;
+    std::unique_ptr<SkillManagerLite> skillManagerLite;
     // 41.
     bool statisticOverride = false;
     PlayerInfo statisticPlayerInfo;

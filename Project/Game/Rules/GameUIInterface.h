@@ -5,7 +5,6 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vec2.h"
-#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameDifficulty.h"
 
 namespace GAME {
@@ -13,6 +12,7 @@ namespace GAME {
 class Character;
 class Dialog;
 class DisplayWidget;
+class InspectHelperPacket;
 class NpcDialogPak;
 
 // How the game rules call the program's in-game interface back: conversation

@@ -5,8 +5,6 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Items/Player.h"
-#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -38,8 +36,7 @@ PartyManager::~PartyManager()
 
 const std::vector<PlayerNetBasicInfo>* PartyManager::GetCache() const
 {
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    return players != nullptr ? &players->GetPlayerInfoCache() : nullptr;
+    return gGameEngine != nullptr ? gGameEngine->GetPlayerInfoCache() : nullptr;
 }
 
 int PartyManager::GetParty(uint32_t player) const

@@ -3,17 +3,20 @@
 #include <cstdint>
 
 #include "Engine/Core/CriticalSection.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 namespace GAME {
-
-class Character;
 
 // Friend and foe tests between teams, characters or characters named by id.
 // Its lock is constructed and destroyed with it and never taken.
 class TeamManager
 {
 public:
+    // Finds the team of the character of an id: false when the id names no character. The
+    // floor that knows characters installs it as the library loads.
+    using CharacterTeamLookup = bool (*)(uint32_t id, Team& team);
+    static void InstallCharacterTeamLookup(CharacterTeamLookup lookup) { characterTeam = lookup; }
+
     TeamManager() = default;
     virtual ~TeamManager() = default;
 
@@ -27,13 +30,25 @@ public:
 
     bool IsFriend(const Team& a, const Team& b) const { return a.IsFriend(b); }
     bool IsFoe(const Team& a, const Team& b) const { return a.IsFoe(b); }
-    bool IsFriend(const Character& a, const Character& b) const;
-    bool IsFoe(const Character& a, const Character& b) const;
+    // Between anything that has a team: characters, fixed items.
+    template <class A, class B>
+        requires requires(const A& a, const B& b) { a.GetTeam().IsFriend(b.GetTeam()); }
+    bool IsFriend(const A& a, const B& b) const
+    {
+        return a.GetTeam().IsFriend(b.GetTeam());
+    }
+    template <class A, class B>
+        requires requires(const A& a, const B& b) { a.GetTeam().IsFoe(b.GetTeam()); }
+    bool IsFoe(const A& a, const B& b) const
+    {
+        return a.GetTeam().IsFoe(b.GetTeam());
+    }
     // False when either id names no character; one object is never its own foe.
     bool IsFriend(uint32_t a, uint32_t b) const;
     bool IsFoe(uint32_t a, uint32_t b) const;
 
 private:
+    static inline CharacterTeamLookup characterTeam = nullptr;
     CriticalSection lock;
 };
 

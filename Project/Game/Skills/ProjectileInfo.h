@@ -4,7 +4,7 @@
 
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 namespace GAME {
 

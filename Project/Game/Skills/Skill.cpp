@@ -22,7 +22,7 @@
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillManagerLite.h"

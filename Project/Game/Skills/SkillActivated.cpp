@@ -13,7 +13,7 @@
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManagerBase.h"

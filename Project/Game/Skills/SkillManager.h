@@ -11,7 +11,8 @@
 #include "Engine/Core/Name.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
+#include "Game/Combat/CombatSkillHooks.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillState.h"
 
@@ -36,7 +37,7 @@ struct TargetLeadingData;
 // date every frame and answers the skills' questions about their owner.
 // Skills are held by object id and looked up each time, so one destroyed
 // elsewhere is passed by.
-class SkillManager : public SkillManagerBase
+class SkillManager : public SkillManagerBase, public CombatSkillHooks
 {
 public:
     static constexpr uint32_t kItemReferenceBase = 4096;
@@ -121,13 +122,13 @@ public:
     void GetSkillAttributes(SkillAttributeAccumulator& out) const;
     void GetOffensiveDamageAttributes(CombatAttributeAccumulator& out) const;
     void GetOffensiveModifierAttributes(CombatAttributeAccumulator& out) const;
-    void GetRetaliationAttributes(CombatAttributeAccumulator& out) const;
+    void GetRetaliationAttributes(CombatAttributeAccumulator& out) const override;
     void GetDefenseAttributes(CombatAttributeAccumulator& out) const;
     void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const;
     void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const;
     // The equipment's, the character's own and then the skills' skill attributes.
     void CollectAvailableSkillAttributes(SkillAttributeAccumulator& out) const;
-    void UnderAttack(const ParametersCombat& parameters);
+    void UnderAttack(const ParametersCombat& parameters) override;
     void ApplyCooldownDamage(float ms);
     void DispelSkillBuffs();
     void DispelSkillDeBuffs();

@@ -10,7 +10,7 @@
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
 #include "Game/Rules/RecordValues.h"
 
 namespace GAME {

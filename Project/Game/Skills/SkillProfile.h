@@ -13,7 +13,7 @@
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
 #include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Combat/CombatAttributeType.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 
 namespace GAME {

@@ -8,7 +8,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/PetBonus.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"

@@ -6,7 +6,7 @@
 #include "Engine/Levels/FilterFunction.h"
 #include "Engine/World/WorldIntersection.h"
 #include "Engine/World/WorldRay.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 namespace GAME {
 

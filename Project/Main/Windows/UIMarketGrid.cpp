@@ -7,6 +7,7 @@
 #include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
 

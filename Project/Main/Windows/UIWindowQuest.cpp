@@ -9,7 +9,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestProgressActions.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/QuestLogUpdates.h"

@@ -9,7 +9,7 @@
 #include "Engine/Net/Packets/TypedPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Rules/TeamManager.h"
 #include "Support/EntityTestPeer.h"
 

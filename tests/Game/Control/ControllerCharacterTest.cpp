@@ -10,7 +10,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Items/PlayStats.h"
 #include "Support/Game/FightWorld.h"

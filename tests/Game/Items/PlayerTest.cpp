@@ -12,7 +12,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Player.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Support/EntityTestPeer.h"
 #include "Writers/ArzWriter.h"
 

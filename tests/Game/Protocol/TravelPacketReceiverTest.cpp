@@ -11,6 +11,7 @@
 #include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/ActivityManager.h"
+#include "Game/Creatures/PetBonus.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPacketReceiver.h"

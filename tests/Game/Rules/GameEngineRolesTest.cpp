@@ -12,6 +12,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EngineFixture.h"

@@ -11,6 +11,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillProfile.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/GameRecordWriter.h"
 

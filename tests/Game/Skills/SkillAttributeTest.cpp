@@ -9,9 +9,9 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Equipment.h"
-#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Equipment.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingLocalization.h"
 

@@ -7,7 +7,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/CharConfigCommand.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Skills/AutoCast/SkillAutoCastController.h"
 #include "Game/Skills/AutoCast/SkillAutoCastTarget.h"

@@ -14,6 +14,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/NetworkControllerClient.h"
 #include "Main/App/NetworkControllerServer.h"

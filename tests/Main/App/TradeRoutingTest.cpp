@@ -5,7 +5,7 @@
 
 #include "Game/Items/TradeManager.h"
 #include "Game/Protocol/PlayerManagerClient.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Protocol/TradePackets.h"
 #include "Game/Rules/DialogManager.h"
 #include "NetworkedHeroFixture.h"

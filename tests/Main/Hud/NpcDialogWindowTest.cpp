@@ -19,6 +19,7 @@
 #include "Game/Creatures/Npcs/Dialog.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "PlayerHudFixture.h"
 #include "Support/Game/RecordingInboundInterface.h"
 

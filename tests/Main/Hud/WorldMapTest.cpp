@@ -24,7 +24,7 @@
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/GameEvents.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/PlayerHudFixture.h"

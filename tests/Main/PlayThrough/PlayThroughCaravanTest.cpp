@@ -21,6 +21,7 @@
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/Npcs/NpcCaravan.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/Inventory/PlayerInventoryCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"

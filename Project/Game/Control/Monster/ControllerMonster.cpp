@@ -63,7 +63,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/LootLoader.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Items/SimulationInformation.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"

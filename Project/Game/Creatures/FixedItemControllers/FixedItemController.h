@@ -5,7 +5,7 @@
 
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/GameRuleTables.h"
 

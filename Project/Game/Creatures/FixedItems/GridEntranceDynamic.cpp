@@ -16,7 +16,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Creatures/FixedItems/FixedItemAnimation.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 
 namespace GAME {
 

@@ -5,7 +5,7 @@
 #include "Engine/Triggers/TriggerAction.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestStep.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Game/Quests/Triggers/TriggerSeams.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"

@@ -1,7 +1,6 @@
 #include "Game/Quests/Triggers/TriggerSupport.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/PartyManager.h"
@@ -31,9 +30,8 @@ bool TriggerIsPlayerInParty(uint32_t player)
 {
     if (gGameEngine == nullptr || player == 0)
         return false;
-    const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
     const PartyManager* parties = gGameEngine->GetPartyManager();
-    if (players == nullptr || parties == nullptr || !players->IsPlayerInGame(player))
+    if (parties == nullptr || !gGameEngine->IsPlayerInGame(player))
         return false;
     return parties->AreInPartyTogether(player, TriggerLocalPlayerId());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Skills/Buffs/SkillBuff_Debuf.h"
 
 namespace GAME {

@@ -5,7 +5,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 #include "Game/Skills/Launchers/LaunchPoint.h"
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"

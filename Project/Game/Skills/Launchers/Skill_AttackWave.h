@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/World/WorldCoords.h"
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 #include "Game/Skills/SkillActivatedSpell.h"
 
 namespace GAME {

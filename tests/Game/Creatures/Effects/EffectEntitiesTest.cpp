@@ -11,7 +11,7 @@
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/Particles/EffectEntity.h"
-#include "Game/Creatures/Effects/CameraShakeNoise.h"
+#include "Game/Rules/CameraShakeNoise.h"
 #include "Game/Creatures/Effects/FxMesh.h"
 #include "Game/Creatures/Effects/FxPak.h"
 #include "Support/Game/MovementWorld.h"

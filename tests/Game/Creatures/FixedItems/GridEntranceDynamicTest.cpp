@@ -18,7 +18,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Support/Game/MovementWorld.h"
 #include "Support/Game/RecordingSoundPak.h"
 #include "Support/WorldRegions.h"

@@ -12,7 +12,7 @@
 #include "Game/Quests/Triggers/QuestActions.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/RecordingControllers.h"
 #include "Support/RecordingConnectionManager.h"

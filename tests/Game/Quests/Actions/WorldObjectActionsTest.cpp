@@ -10,7 +10,7 @@
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestActions.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Protocol/PlayerManagerClient.h"

@@ -14,7 +14,7 @@
 #include "Game/Creatures/Proxy.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/Triggers/QuestActions.h"
-#include "Game/Quests/Triggers/TriggerEvents.h"
+#include "Game/Rules/TriggerEvents.h"
 #include "Game/Quests/Triggers/TriggerSeams.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"

@@ -17,6 +17,7 @@
 #include "Game/Creatures/Proxy.h"
 #include "Game/Items/Inventory/Inventory.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestConditions.h"
 #include "Game/Quests/Triggers/TriggerSeams.h"

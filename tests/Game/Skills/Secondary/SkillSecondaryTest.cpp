@@ -8,6 +8,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/Bonus.h"
 #include "Game/Creatures/Lightning.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Secondary/SkillSecondary_AttackRadius.h"

@@ -17,9 +17,11 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Decoration.h"
+#include "Game/Creatures/PetBonus.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/NpcWanderPoint.h"
@@ -28,10 +30,13 @@
 #include "Game/Creatures/StrategicMovementRespawnShrine.h"
 #include "Game/Creatures/StrategicMovementTeleportShrine.h"
 #include "Game/Creatures/VozodirTeleportPoint.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Items/Player.h"
+#include "Game/Items/SimulationInformation.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Items/Weapon.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/GameEngineOutboundInterface.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
@@ -41,6 +46,8 @@
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/TeamManager.h"
+#include "Game/Skills/SkillManagerLite.h"
+#include "Game/Skills/SkillProfile.h"
 
 namespace GAME {
 
@@ -86,7 +93,16 @@ void GameEngine::CreatureDeathHandler::HandleEvent(const GameEvent* event)
         owner->OnCreatureDeath(*static_cast<const GameEvent_CreatureDeath*>(event));
 }
 
-GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
+GameEngine::GameEngine()
+    : nullSkillResource(std::make_unique<SkillProfile>()),
+      camera(std::make_unique<GameCamera>()),
+      monsterAttributePak(std::make_unique<AttributePak>()),
+      playerAttributePak(std::make_unique<AttributePak>()),
+      petAttributePak(std::make_unique<AttributePak>()),
+      simInformation(std::make_unique<SimulationInformation>()),
+      playerStash(std::make_unique<InventorySack>()),
+      playerTransfer(std::make_unique<InventorySack>()),
+      skillManagerLite(std::make_unique<SkillManagerLite>())
 {
     randomGen.Seed(static_cast<uint32_t>(std::time(nullptr)));
     ResetTutorialState();
@@ -128,8 +144,8 @@ GameEngine::~GameEngine()
     teamManager.reset();
     tradeManager.reset();
     // The caravan's stash and transfer hold item objects of their own.
-    playerStash.DestroyAllItems();
-    playerTransfer.DestroyAllItems();
+    playerStash->DestroyAllItems();
+    playerTransfer->DestroyAllItems();
     partyManager.reset();
     ActivityManager::Destroy();
     InstanceGroupManager::Destroy();
@@ -219,7 +235,7 @@ void GameEngine::Update(int milliseconds)
     // 12.
     UpdateDebugVolumes(milliseconds);
     // 13.
-    skillManagerLite.Update(milliseconds);
+    skillManagerLite->Update(milliseconds);
 }
 
 void GameEngine::Shutdown()
@@ -304,11 +320,11 @@ void GameEngine::ReadRecord(const LoadTable& table)
     const std::string playerPak = table.GetValue("playerAttributePak", "");
     const std::string petPak = table.GetValue("petAttributePak", "");
     if (!monsterPak.empty())
-        monsterAttributePak.Load(monsterPak);
+        monsterAttributePak->Load(monsterPak);
     if (!playerPak.empty())
-        playerAttributePak.Load(playerPak);
+        playerAttributePak->Load(playerPak);
     if (!petPak.empty())
-        petAttributePak.Load(petPak);
+        petAttributePak->Load(petPak);
 
     // One statement a key: the record is read in the order of its keys.
     const int sack0Width = table.GetInt("UICharWindowInventorySack0DimsX", 0);
@@ -493,7 +509,7 @@ const SkillProfile* GameEngine::GetSkillResource(const Name& name) const
 {
     CriticalSectionLock guard(skillResourceLock);
     auto found = skillResources.find(name);
-    return found != skillResources.end() ? found->second.get() : &nullSkillResource;
+    return found != skillResources.end() ? found->second.get() : nullSkillResource.get();
 }
 
 Jukebox* GameEngine::GetJukebox() const

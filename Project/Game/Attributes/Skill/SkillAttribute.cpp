@@ -1,4 +1,4 @@
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/AttributeValues.h"
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
 
 namespace GAME {
 

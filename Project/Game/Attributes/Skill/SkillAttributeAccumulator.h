@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Engine/Math/RandomUniform.h"
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 
 namespace GAME {
 

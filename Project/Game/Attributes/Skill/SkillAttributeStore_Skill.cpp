@@ -1,4 +1,4 @@
-#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 
 namespace GAME {
 

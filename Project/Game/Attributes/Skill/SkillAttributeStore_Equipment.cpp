@@ -1,4 +1,4 @@
-#include "Game/Skills/Attributes/SkillAttributeStore_Equipment.h"
+#include "Game/Attributes/Skill/SkillAttributeStore_Equipment.h"
 
 namespace GAME {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Attributes/Skill/SkillAttribute.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Game/Creatures/Effects/CameraShakeNoise.h"
+#include "Game/Rules/CameraShakeNoise.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "Game/Skills/Attributes/SkillAttributeStore.h"
+#include "Game/Attributes/Skill/SkillAttributeStore.h"
 
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Attributes/Skill/SkillAttributeAccumulator.h"
 
 #include <cmath>
 

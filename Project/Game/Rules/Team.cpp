@@ -1,4 +1,4 @@
-#include "Game/Characters/Team.h"
+#include "Game/Rules/Team.h"
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"

@@ -5,11 +5,14 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/GameEngineOutboundInterface.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Protocol/TravelPackets.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
@@ -69,6 +72,37 @@ PlayerManagerServer* GameEngine::GetPlayerManagerServer() const
 PlayerManagerClient* GameEngine::GetPlayerManagerClient() const
 {
     return currentClientServices != nullptr ? currentClientServices->GetPlayerManagerClient() : nullptr;
+}
+
+const std::vector<PlayerNetBasicInfo>* GameEngine::GetPlayerInfoCache() const
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr ? &players->GetPlayerInfoCache() : nullptr;
+}
+
+const std::vector<uint32_t>& GameEngine::GetAllPlayersInGame() const
+{
+    static const std::vector<uint32_t> none;
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr ? players->GetAllPlayersInGame() : none;
+}
+
+void GameEngine::SendTeleportedPosition(uint32_t entityId, const WorldCoords& where) const
+{
+    ConnectionManager* connection = gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr;
+    if (connection == nullptr)
+        return;
+    UpdatePositionPacket packet;
+    packet.originatorHostId = connection->GetLocalHostID();
+    packet.entityId = entityId;
+    packet.coords = where;
+    connection->SendPacket(packet);
+}
+
+bool GameEngine::IsPlayerInGame(uint32_t player) const
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr && players->IsPlayerInGame(player);
 }
 
 uint32_t GameEngine::GetPlayerId() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Skills/Attributes/SkillAttributeStore.h"
+#include "Game/Attributes/Skill/SkillAttributeStore.h"
 
 namespace GAME {
 

@@ -6,7 +6,9 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 

@@ -17,6 +17,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/PetBonus.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
@@ -349,18 +350,28 @@ bool GameEngine::AddItemCopyToSack(InventorySack& sack, const Vec2& position, ui
 
 bool GameEngine::AddItemToStash(const Vec2& position, uint32_t itemId, bool silent)
 {
-    return AddItemCopyToSack(playerStash, position, itemId, silent);
+    return AddItemCopyToSack(*playerStash, position, itemId, silent);
 }
 
 bool GameEngine::AddItemToTransfer(const Vec2& position, uint32_t itemId, bool silent)
 {
-    return AddItemCopyToSack(playerTransfer, position, itemId, silent);
+    return AddItemCopyToSack(*playerTransfer, position, itemId, silent);
+}
+
+bool GameEngine::RemoveItemFromStash(uint32_t itemId)
+{
+    return playerStash->RemoveItem(itemId);
+}
+
+bool GameEngine::IsItemInTransfer(uint32_t itemId) const
+{
+    return playerTransfer->ContainsItem(itemId);
 }
 
 bool GameEngine::RemoveItemFromTransfer(uint32_t itemId)
 {
     lastRemovedTransferItem = itemId;
-    return playerTransfer.RemoveItem(itemId);
+    return playerTransfer->RemoveItem(itemId);
 }
 
 void GameEngine::ClearTransferRefundList()
@@ -370,7 +381,7 @@ void GameEngine::ClearTransferRefundList()
 
 void GameEngine::CreateUIPlayerTransferText(uint32_t itemId, std::vector<GameTextLine>& lines) const
 {
-    if (playerTransfer.ContainsItem(itemId))
+    if (playerTransfer->ContainsItem(itemId))
         return;
     const char16_t* text = LocalizationManager::Instance()->Localize("xtagTransferCost", 0);
     lines.emplace_back(GameTextClassItemBanner, text != nullptr ? std::u16string(text) : std::u16string(), false);
