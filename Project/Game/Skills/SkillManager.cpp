@@ -56,7 +56,7 @@ std::string Normalized(const std::string& record)
     return key;
 }
 
-bool Contains(const std::vector<uint32_t>& ids, uint32_t id)
+bool SkillIdListed(const std::vector<uint32_t>& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -434,9 +434,9 @@ bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool allowItemSkills) co
     const Skill* skill = FindObject<Skill>(skillId);
     if (skill == nullptr)
         return false;
-    if (Contains(activeSkills, skillId))
+    if (SkillIdListed(activeSkills, skillId))
         return skill->GetSkillLevel() != 0;
-    if (Contains(itemSkills, skillId))
+    if (SkillIdListed(itemSkills, skillId))
         return allowItemSkills || skill->GetSkillLevel() != 0;
     return false;
 }
@@ -594,7 +594,7 @@ bool SkillManager::SkillWarmUp(uint32_t reference, bool ending)
 
 void SkillManager::IncrementSkill(uint32_t skillId, uint32_t amount)
 {
-    if (skillId == 0 || !Contains(skillIds, skillId))
+    if (skillId == 0 || !SkillIdListed(skillIds, skillId))
         return;
     if (Skill* skill = FindObject<Skill>(skillId); skill != nullptr)
         skill->IncrementSkillLevel(amount);
@@ -606,7 +606,7 @@ void SkillManager::AddToActiveList(Skill* skill)
 {
     if (skill == nullptr)
         return;
-    if (!Contains(activeSkills, skill->GetObjectId()))
+    if (!SkillIdListed(activeSkills, skill->GetObjectId()))
         activeSkills.push_back(skill->GetObjectId());
     skill->Install(parent);
 }
