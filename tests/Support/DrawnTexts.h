@@ -41,5 +41,7 @@ inline const DrawnRun* FindDrawnRun(const std::vector<DrawnRun>& texts, const st
             return &drawn;
     return nullptr;
 }
+// The answer points into the list: a list made for the call would be gone before it is read.
+const DrawnRun* FindDrawnRun(std::vector<DrawnRun>&& texts, const std::u16string& text) = delete;
 
 } // namespace GAME

@@ -553,39 +553,54 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* /*file*/, int /*
 
 void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
 {
-    CriticalSectionLock guard(tableLock);
     uint32_t done = 0;
-    while (done < maxObjects && pendingCount != 0)
+    while (done < maxObjects)
     {
-        // The newest entries go first when not all may; each batch is deleted oldest first.
-        const size_t count = std::min<size_t>(maxObjects - done, pendingCount);
-        const size_t kept = pendingCount - count;
-        // Off the queue before any destructor runs: a destructor may queue more objects (they
-        // wait for the next pass), and a new object may reuse a freed address.
-        Object* oldest = nullptr;
-        Object* entry = pendingNewest;
-        for (size_t taken = 0; taken < count; ++taken)
-        {
-            Object* older = entry->queueLink.next;
-            if (kept != 0 && pendingIndexed > kept)
-                pendingSet.Erase(entry);
-            entry->queueLink.next = oldest;
-            oldest = entry;
-            entry = older;
-        }
-        pendingNewest = entry;
-        pendingCount = kept;
-        if (kept == 0)
-            pendingSet.Clear();
-        pendingIndexed = std::min(pendingIndexed, kept);
+        Object* oldest = TakePendingBatch(maxObjects - done);
+        if (oldest == nullptr)
+            break;
+        // The destructors run without the table lock: they unregister event handlers, leave
+        // regions and so on, which take locks that other threads hold while they make objects
+        // (an event handler that spawns an entity registers it under the table lock). Nothing
+        // reaches these objects through the manager any more: they left both indexes when they
+        // were queued and the queue when the batch was taken.
         while (oldest != nullptr)
         {
             Object* next = oldest->queueLink.next;
             delete oldest;
             oldest = next;
+            ++done;
         }
-        done += static_cast<uint32_t>(count);
     }
+}
+
+Object* ObjectManager::TakePendingBatch(uint32_t maxObjects)
+{
+    CriticalSectionLock guard(tableLock);
+    if (pendingCount == 0 || maxObjects == 0)
+        return nullptr;
+    // The newest entries go first when not all may; the batch is deleted oldest first.
+    const size_t count = std::min<size_t>(maxObjects, pendingCount);
+    const size_t kept = pendingCount - count;
+    // Off the queue before any destructor runs: a destructor may queue more objects (they
+    // wait for the next batch), and a new object may reuse a freed address.
+    Object* oldest = nullptr;
+    Object* entry = pendingNewest;
+    for (size_t taken = 0; taken < count; ++taken)
+    {
+        Object* older = entry->queueLink.next;
+        if (kept != 0 && pendingIndexed > kept)
+            pendingSet.Erase(entry);
+        entry->queueLink.next = oldest;
+        oldest = entry;
+        entry = older;
+    }
+    pendingNewest = entry;
+    pendingCount = kept;
+    if (kept == 0)
+        pendingSet.Clear();
+    pendingIndexed = std::min(pendingIndexed, kept);
+    return oldest;
 }
 
 bool ObjectManager::IsPending(const Object* object) const

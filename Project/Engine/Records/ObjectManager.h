@@ -79,8 +79,9 @@ public:
 //
 // Locks: one for the id counter once it has wrapped (before that the counter advances by an
 // atomic step), so ids can be made on any thread; one for the indexes and the pending list.
-// Both are re-entrant, so destructors run by DestroyPendingObjects may call back in on the
-// same thread.
+// Both are re-entrant. DestroyPendingObjects runs the destructors outside the table lock, so
+// a destructor may take other locks (the event manager's, a region's) that their holders take
+// before making an object, without the two orders meeting.
 class ObjectManager : public Singleton<ObjectManager>
 {
 public:
@@ -368,6 +369,9 @@ private:
     bool Register(Object* object);
     // Whether the object waits in the deletion queue; indexes the queue's newer entries first.
     bool IsPending(const Object* object) const;
+    // Takes up to `maxObjects` of the newest queued objects off the queue, linked oldest first
+    // through their queue links; null when none wait.
+    Object* TakePendingBatch(uint32_t maxObjects);
     Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
 
     mutable CriticalSection idLock;

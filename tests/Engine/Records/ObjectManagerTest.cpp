@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -488,6 +491,60 @@ TEST_F(ObjectManagerTest, ObjectsQueuedByDestructorsShareTheBudget)
     EXPECT_TRUE(manager->IsObjectOnDeletedList(third));
     manager->DestroyPendingObjects(ObjectManager::kNoLimit);
     EXPECT_EQ(DeletedIds(), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+// A destructor may wait for another thread that makes an object meanwhile: a destroyed
+// player unregistering its handlers waits for the event manager's lock, held by a delivery
+// whose handler spawns an entity. The deletion pass holds none of the manager's locks while
+// the destructors run, so the maker registers its object and lets the destructor go on.
+TEST_F(ObjectManagerTest, DestructorsMayWaitForAThreadThatMakesAnObject)
+{
+    struct Meeting
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool destructorRunning = false;
+        bool made = false;
+        bool destructorSawIt = false;
+    } meeting;
+    class Waiting : public OmThing
+    {
+    public:
+        explicit Waiting(Meeting& meeting) : meeting(meeting) {}
+        ~Waiting() override
+        {
+            std::unique_lock<std::mutex> held(meeting.lock);
+            meeting.destructorRunning = true;
+            meeting.changed.notify_all();
+            // Bounded only so that a failing run ends: the maker is quick once it can register.
+            meeting.destructorSawIt =
+                meeting.changed.wait_for(held, std::chrono::seconds(30), [this] { return meeting.made; });
+        }
+        Meeting& meeting;
+    };
+    auto* waiting = new Waiting(meeting);
+    waiting->SetObjectId(77);
+
+    Object* made = nullptr;
+    std::thread maker([&] {
+        {
+            std::unique_lock<std::mutex> held(meeting.lock);
+            if (!meeting.changed.wait_for(held, std::chrono::seconds(30), [&] { return meeting.destructorRunning; }))
+                return;
+        }
+        made = Singleton<ObjectManager>::Get()->CreateObjectFromClassName("OmOther");
+        std::lock_guard<std::mutex> held(meeting.lock);
+        meeting.made = true;
+        meeting.changed.notify_all();
+    });
+    manager->DestroyObjectEx(waiting, __FILE__, __LINE__);
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    maker.join();
+
+    EXPECT_TRUE(meeting.destructorSawIt);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(manager->GetObject(made->GetObjectId()), made);
+    EXPECT_EQ(DeletedIds(), std::vector<uint32_t>{77});
 }
 
 TEST_F(ObjectManagerTest, DestroyingAnEntityQueuesItsAttachments)

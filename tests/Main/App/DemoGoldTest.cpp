@@ -84,7 +84,8 @@ TEST_F(DemoGoldTest, AtTheMerchantTheGoldIsDrawnBesideTheStock)
     UIWindowMarket* market = hud->GetMarketWindow();
     ASSERT_TRUE(market->IsVisible());
     ASSERT_TRUE(hud->GetCharacterWindow()->IsVisible());
-    const DrawnRun* gold = FindDrawnRun(DrawnTextRuns(control), u"1,234");
+    const std::vector<DrawnRun> drawn = DrawnTextRuns(control);
+    const DrawnRun* gold = FindDrawnRun(drawn, u"1,234");
     ASSERT_NE(gold, nullptr) << "the gold is drawn while the merchant is open";
     // The character window stands right of the stock and on the screen: the gold is not under
     // the merchant window, which is drawn after it.

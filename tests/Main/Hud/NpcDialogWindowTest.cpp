@@ -197,7 +197,8 @@ TEST_F(NpcDialogWindowTest, TheScrollingTextStandsALineAheadOfItsProgress)
     const auto drawnY = [&](const std::u16string& text) {
         device->ClearCalls();
         box.Render(canvas, Vec2(), 1.0f);
-        const DrawnRun* drawn = FindDrawnRun(DrawnTextRuns(device), text);
+        const std::vector<DrawnRun> runs = DrawnTextRuns(device);
+        const DrawnRun* drawn = FindDrawnRun(runs, text);
         EXPECT_NE(drawn, nullptr) << std::string(text.begin(), text.end());
         return drawn != nullptr ? drawn->y : -1000;
     };

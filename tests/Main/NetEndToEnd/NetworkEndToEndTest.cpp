@@ -50,19 +50,14 @@ protected:
         return client.Start(folder.Path("client"), folder.Path("client.txt"), arguments);
     }
 
-    // A failed run shows what every peer saw, and when.
+    // A failed run shows what every peer saw, and when, and a sanitizer's report that stopped it.
     void TearDown() override
     {
         if (!HasFailure())
             return;
         for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server},
-                                         {"client", &client}, {"attacker", &attacker}, {"hostile", &hostile}}) {
-            std::printf("--- %s\n", name);
-            for (const std::string& line : peer->Summaries())
-                std::printf("%s\n", line.c_str());
-            for (const std::string& line : peer->Lines())
-                std::printf("  %s\n", line.substr(0, 160).c_str());
-        }
+                                         {"client", &client}, {"attacker", &attacker}, {"hostile", &hostile}})
+            peer->PrintWhatItSaw(name);
     }
 
     // Every peer is the networked player on the built demo data set unless a test says otherwise.
