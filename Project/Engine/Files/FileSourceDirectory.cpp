@@ -43,12 +43,12 @@ int64_t StampResolution(long stampNanoseconds)
 
 } // namespace
 
-std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative)
+std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative, bool knownMissing)
 {
     const std::string wanted = ToSystemPath(relative);
     struct stat info;
     const std::string direct = base + wanted;
-    if (::stat(direct.c_str(), &info) == 0)
+    if (!knownMissing && ::stat(direct.c_str(), &info) == 0)
         return direct;
 
     std::vector<std::string> components;
@@ -244,7 +244,7 @@ void FileSourceDirectory::BuildIndex()
 
 int FileSourceDirectory::FindListed(const char* name) const
 {
-    thread_local std::string folded;
+    std::string folded;
     FoldName(name, folded);
     const auto it = index.find(std::string_view(folded));
     return it == index.end() ? -1 : static_cast<int>(it->second & ~kAmbiguous);
@@ -292,18 +292,47 @@ std::string FileSourceDirectory::ResolvePath(const char* name) const
     // answers with one stat and no walk through the folders. Several listed
     // spellings, or none, or one gone since, go to the resolver, which tries
     // the name as written first.
-    if (!wanted.empty()) {
-        thread_local std::string folded;
-        FoldName(wanted.c_str(), folded);
-        const auto it = index.find(std::string_view(folded));
-        if (it != index.end() && (it->second & kAmbiguous) == 0) {
-            std::string listed = root + files[it->second];
-            struct stat info;
-            if (::stat(listed.c_str(), &info) == 0)
-                return listed;
-        }
+    const std::string* listed = UniqueListed(wanted);
+    if (listed != nullptr) {
+        std::string path = root + *listed;
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0)
+            return path;
     }
     return resolver.Resolve(root, wanted);
+}
+
+const std::string* FileSourceDirectory::UniqueListed(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    std::string folded;
+    FoldName(name.c_str(), folded);
+    const auto it = index.find(std::string_view(folded));
+    if (it == index.end() || (it->second & kAmbiguous) != 0)
+        return nullptr;
+    return &files[it->second];
+}
+
+bool FileSourceDirectory::OpenForReading(FileDirectory& file, const char* name) const
+{
+    // The same answer as ResolvePath, with fewer calls to the disk: each
+    // candidate is opened rather than asked after first, and a name that
+    // opens in no spelling (the common case of a file that lives in a
+    // source further on) costs one failed open and one look at the root.
+    const std::string wanted = ToSystemPath(name);
+    const std::string* listed = UniqueListed(wanted);
+    std::string listedPath;
+    if (listed != nullptr) {
+        listedPath = root + *listed;
+        if (file.Open(listedPath, FileMode::Read))
+            return true;
+    }
+    const std::string direct = root + wanted;
+    if (direct != listedPath && file.Open(direct, FileMode::Read))
+        return true;
+    const std::string other = resolver.Resolve(root, wanted, true);
+    return other != direct && other != listedPath && file.Open(other, FileMode::Read);
 }
 
 bool FileSourceDirectory::IsFileWriteable(const char* name)
@@ -323,7 +352,8 @@ File* FileSourceDirectory::OpenFile(const char* name, FileMode mode)
         return nullptr;
     CriticalSectionLock hold(lock);
     FileDirectory* file = new FileDirectory(this);
-    if (!file->Open(ResolvePath(name), mode)) {
+    const bool opened = mode == FileMode::Read ? OpenForReading(*file, name) : file->Open(ResolvePath(name), mode);
+    if (!opened) {
         delete file;
         return nullptr;
     }

@@ -17,6 +17,8 @@
 
 namespace GAME {
 
+class FileDirectory;
+
 // Finds a relative path on a case-sensitive disk whatever the case it is
 // asked in: each component that does not exist as written is matched against
 // its folder's listing ignoring ASCII case. Listings are cached per folder and
@@ -33,8 +35,10 @@ public:
     // tried first (folders that differ only in case are all searched).
     // Otherwise the existing folders take the disk's spelling and the rest is
     // kept as given, so the result names where a new file would be created.
-    // base is used as written and must be empty or end with '/'.
-    std::string Resolve(const std::string& base, const std::string& relative);
+    // base is used as written and must be empty or end with '/'. With
+    // knownMissing the caller has found that the path as written is no file
+    // it can use, and it is not asked after again.
+    std::string Resolve(const std::string& base, const std::string& relative, bool knownMissing = false);
 
 private:
     struct Listing
@@ -110,6 +114,11 @@ private:
     // The listed file with this name (any case, either separator), or -1;
     // with several spellings of one name, the first listed.
     int FindListed(const char* name) const;
+    // The only spelling listed at attach time of a name ('/' between
+    // folders), or null when there are none or several.
+    const std::string* UniqueListed(const std::string& name) const;
+    // Opens the file ResolvePath names, for reading.
+    bool OpenForReading(FileDirectory& file, const char* name) const;
 
     static constexpr uint32_t kAmbiguous = 0x80000000u;
 

@@ -178,9 +178,10 @@ void LocalizationManager::ReadTableFile(const std::string& path, bool mod)
             for (size_t i = 0; i < text.size(); ++i)
                 text[i] = static_cast<char16_t>(data[2 + 2 * i] | (data[3 + 2 * i] << 8));
             BasicTextParser<char16_t> parser(text.data(), static_cast<unsigned>(text.size()));
+            std::u16string line;
             while (!parser.IsAtEnd())
             {
-                std::u16string line = parser.GetLine();
+                parser.GetLine(line);
                 if (!line.empty())
                     AddTagToMap(line, path.c_str(), mod);
             }
@@ -188,9 +189,10 @@ void LocalizationManager::ReadTableFile(const std::string& path, bool mod)
         else
         {
             BasicTextParser<char> parser(reinterpret_cast<const char*>(data), length);
+            std::string line;
             while (!parser.IsAtEnd())
             {
-                std::string line = parser.GetLine();
+                parser.GetLine(line);
                 if (!line.empty())
                     AddTagToMap(line.c_str(), path.c_str(), mod);
             }
@@ -208,17 +210,24 @@ void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*
     if (equals == std::u16string::npos)
         return; // logged: a line without '='
 
-    const auto [entry, added] = map.try_emplace(Utf16ToCodePage1252(std::u16string_view(line).substr(0, equals)));
+    // The tag is made in one reused buffer: only a new tag's key is allocated.
+    thread_local std::string tag;
+    tag.resize(equals);
+    for (size_t i = 0; i < equals; ++i)
+        tag[i] = Utf16ToCodePage1252(line[i]);
+    const auto [entry, added] = map.try_emplace(tag);
     if (!added)
         return; // logged: a duplicate tag; the first text stays
 
     std::u16string& text = entry->second;
-    text.reserve(line.size() - equals - 1);
+    text.resize(line.size() - equals - 1);
+    size_t kept = 0;
     for (size_t i = equals + 1; i < line.size(); ++i)
     {
         if (line[i] != u'{' && line[i] != u'}')
-            text.push_back(line[i]);
+            text[kept++] = line[i];
     }
+    text.resize(kept);
 }
 
 void LocalizationManager::AddTagToMap(const char* line, const char* /*file*/, bool mod)
