@@ -43,33 +43,21 @@ int64_t StampResolution(long stampNanoseconds)
 
 } // namespace
 
-std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative, bool knownMissing)
+std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative)
 {
     const std::string wanted = ToSystemPath(relative);
     struct stat info;
     const std::string direct = base + wanted;
-    if (!knownMissing && ::stat(direct.c_str(), &info) == 0)
+    if (::stat(direct.c_str(), &info) == 0)
         return direct;
 
     std::vector<std::string> components;
-    for (size_t start = 0; start <= wanted.size();) {
-        size_t end = wanted.find('/', start);
-        if (end == std::string::npos)
-            end = wanted.size();
-        if (end > start)
-            components.push_back(wanted.substr(start, end - start));
-        start = end + 1;
-    }
-    if (components.empty())
-        return direct;
-    // A first component no spelling of which is there (the common miss, a
-    // file that lives in another source) ends here, with one listing check.
-    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
-    if (first.spellings.empty() && !first.exact)
-        return direct;
     std::string found;
-    if (Search(base, components, 0, found, &first))
+    bool firstThere = false;
+    if (FindSpelling(base, wanted, components, found, firstThere))
         return found;
+    if (!firstThere)
+        return direct;
 
     // Found nowhere: follow the existing folders, keep the rest as given.
     std::string current = base;
@@ -88,6 +76,35 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
         current = (i + 1 == components.size()) ? candidate : candidate + '/';
     }
     return current;
+}
+
+bool PathCaseResolver::Find(const std::string& base, const std::string& relative, std::string& found)
+{
+    std::vector<std::string> components;
+    bool firstThere = false;
+    return FindSpelling(base, ToSystemPath(relative), components, found, firstThere);
+}
+
+bool PathCaseResolver::FindSpelling(const std::string& base, const std::string& wanted,
+                                    std::vector<std::string>& components, std::string& found, bool& firstThere)
+{
+    components.clear();
+    firstThere = false;
+    for (size_t start = 0; start <= wanted.size();) {
+        size_t end = wanted.find('/', start);
+        if (end == std::string::npos)
+            end = wanted.size();
+        if (end > start)
+            components.push_back(wanted.substr(start, end - start));
+        start = end + 1;
+    }
+    if (components.empty())
+        return false;
+    // A first component no spelling of which is there (the common miss, a
+    // file that lives in another source) ends here, with one listing check.
+    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
+    firstThere = !first.spellings.empty() || first.exact;
+    return firstThere && Search(base, components, 0, found, &first);
 }
 
 bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::string>& components,
@@ -316,10 +333,11 @@ const std::string* FileSourceDirectory::UniqueListed(const std::string& name) co
 
 bool FileSourceDirectory::OpenForReading(FileDirectory& file, const char* name) const
 {
-    // The same answer as ResolvePath, with fewer calls to the disk: each
-    // candidate is opened rather than asked after first, and a name that
-    // opens in no spelling (the common case of a file that lives in a
-    // source further on) costs one failed open and one look at the root.
+    // The file ResolvePath names, with fewer calls to the disk: the listed
+    // spelling is opened rather than asked after first, and otherwise the
+    // folders' listings say which spelling is there, so a name that is in
+    // none (the common case of a file that lives in a source further on)
+    // costs one look at the root and no failed open.
     const std::string wanted = ToSystemPath(name);
     const std::string* listed = UniqueListed(wanted);
     std::string listedPath;
@@ -328,11 +346,10 @@ bool FileSourceDirectory::OpenForReading(FileDirectory& file, const char* name) 
         if (file.Open(listedPath, FileMode::Read))
             return true;
     }
-    const std::string direct = root + wanted;
-    if (direct != listedPath && file.Open(direct, FileMode::Read))
-        return true;
-    const std::string other = resolver.Resolve(root, wanted, true);
-    return other != direct && other != listedPath && file.Open(other, FileMode::Read);
+    std::string found;
+    if (!resolver.Find(root, wanted, found))
+        return false;
+    return found != listedPath && file.Open(found, FileMode::Read);
 }
 
 bool FileSourceDirectory::IsFileWriteable(const char* name)

@@ -35,10 +35,13 @@ public:
     // tried first (folders that differ only in case are all searched).
     // Otherwise the existing folders take the disk's spelling and the rest is
     // kept as given, so the result names where a new file would be created.
-    // base is used as written and must be empty or end with '/'. With
-    // knownMissing the caller has found that the path as written is no file
-    // it can use, and it is not asked after again.
-    std::string Resolve(const std::string& base, const std::string& relative, bool knownMissing = false);
+    // base is used as written and must be empty or end with '/'.
+    std::string Resolve(const std::string& base, const std::string& relative);
+
+    // The path of a spelling of base + relative that the folders' listings
+    // show, exact spellings tried first; false when there is none. Unlike
+    // Resolve it never asks after the name as written on its own.
+    bool Find(const std::string& base, const std::string& relative, std::string& found);
 
 private:
     struct Listing
@@ -62,6 +65,10 @@ private:
         bool exact = false;
     };
 
+    // Find over `wanted` ('/' between folders), cut into `components`;
+    // firstThere tells whether some spelling of the first one is.
+    bool FindSpelling(const std::string& base, const std::string& wanted, std::vector<std::string>& components,
+                      std::string& found, bool& firstThere);
     // known: the folder's match for components[next], when already looked up.
     bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
                 std::string& found, const Match* known = nullptr);

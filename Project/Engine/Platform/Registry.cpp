@@ -285,8 +285,8 @@ bool WriteAll(int fd, const std::string& content)
 // The new content goes whole to a temporary file beside the target, which
 // then replaces it by a rename: readers see the old file or the new one.
 // Like the registry it stands in for, a write is not forced to the disk
-// before the call returns (a first start wrote one value and waited for the
-// disk longer than the rest of the start took).
+// before the call returns: a first start would wait on the disk for the one
+// value it writes.
 bool ReplaceFile(const std::string& path, const std::string& content)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "Engine/Text/CodePage1252.h"
@@ -210,12 +211,14 @@ void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*
     if (equals == std::u16string::npos)
         return; // logged: a line without '='
 
-    // The tag is made in one reused buffer: only a new tag's key is allocated.
-    thread_local std::string tag;
-    tag.resize(equals);
+    // Made in place and moved into the map: a tag costs one allocation for its key.
+    std::string tag(equals, '\0');
     for (size_t i = 0; i < equals; ++i)
-        tag[i] = Utf16ToCodePage1252(line[i]);
-    const auto [entry, added] = map.try_emplace(tag);
+    {
+        const char16_t c = line[i];
+        tag[i] = c < 0x80 ? static_cast<char>(c) : Utf16ToCodePage1252(c);
+    }
+    const auto [entry, added] = map.try_emplace(std::move(tag));
     if (!added)
         return; // logged: a duplicate tag; the first text stays
 
