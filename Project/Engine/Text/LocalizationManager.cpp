@@ -222,15 +222,18 @@ void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*
     if (!added)
         return; // logged: a duplicate tag; the first text stays
 
+    // The text without its braces, copied a run at a time.
     std::u16string& text = entry->second;
-    text.resize(line.size() - equals - 1);
-    size_t kept = 0;
-    for (size_t i = equals + 1; i < line.size(); ++i)
+    const std::u16string_view rest = std::u16string_view(line).substr(equals + 1);
+    text.reserve(rest.size());
+    for (size_t at = 0; at < rest.size();)
     {
-        if (line[i] != u'{' && line[i] != u'}')
-            text[kept++] = line[i];
+        size_t brace = at;
+        while (brace < rest.size() && rest[brace] != u'{' && rest[brace] != u'}')
+            ++brace;
+        text.append(rest.data() + at, brace - at);
+        at = brace + 1;
     }
-    text.resize(kept);
 }
 
 void LocalizationManager::AddTagToMap(const char* line, const char* /*file*/, bool mod)
