@@ -52,24 +52,12 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
         return direct;
 
     std::vector<std::string> components;
-    for (size_t start = 0; start <= wanted.size();) {
-        size_t end = wanted.find('/', start);
-        if (end == std::string::npos)
-            end = wanted.size();
-        if (end > start)
-            components.push_back(wanted.substr(start, end - start));
-        start = end + 1;
-    }
-    if (components.empty())
-        return direct;
-    // A first component no spelling of which is there (the common miss, a
-    // file that lives in another source) ends here, with one listing check.
-    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
-    if (first.spellings.empty() && !first.exact)
-        return direct;
     std::string found;
-    if (Search(base, components, 0, found, &first))
+    bool firstThere = false;
+    if (FindSpelling(base, wanted, components, found, firstThere))
         return found;
+    if (!firstThere)
+        return direct;
 
     // Found nowhere: follow the existing folders, keep the rest as given.
     std::string current = base;
@@ -88,6 +76,35 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
         current = (i + 1 == components.size()) ? candidate : candidate + '/';
     }
     return current;
+}
+
+bool PathCaseResolver::Find(const std::string& base, const std::string& relative, std::string& found)
+{
+    std::vector<std::string> components;
+    bool firstThere = false;
+    return FindSpelling(base, ToSystemPath(relative), components, found, firstThere);
+}
+
+bool PathCaseResolver::FindSpelling(const std::string& base, const std::string& wanted,
+                                    std::vector<std::string>& components, std::string& found, bool& firstThere)
+{
+    components.clear();
+    firstThere = false;
+    for (size_t start = 0; start <= wanted.size();) {
+        size_t end = wanted.find('/', start);
+        if (end == std::string::npos)
+            end = wanted.size();
+        if (end > start)
+            components.push_back(wanted.substr(start, end - start));
+        start = end + 1;
+    }
+    if (components.empty())
+        return false;
+    // A first component no spelling of which is there (the common miss, a
+    // file that lives in another source) ends here, with one listing check.
+    const Match first = FindInFolder(base.empty() ? std::string(".") : base, components.front());
+    firstThere = !first.spellings.empty() || first.exact;
+    return firstThere && Search(base, components, 0, found, &first);
 }
 
 bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::string>& components,
@@ -244,7 +261,7 @@ void FileSourceDirectory::BuildIndex()
 
 int FileSourceDirectory::FindListed(const char* name) const
 {
-    thread_local std::string folded;
+    std::string folded;
     FoldName(name, folded);
     const auto it = index.find(std::string_view(folded));
     return it == index.end() ? -1 : static_cast<int>(it->second & ~kAmbiguous);
@@ -292,18 +309,47 @@ std::string FileSourceDirectory::ResolvePath(const char* name) const
     // answers with one stat and no walk through the folders. Several listed
     // spellings, or none, or one gone since, go to the resolver, which tries
     // the name as written first.
-    if (!wanted.empty()) {
-        thread_local std::string folded;
-        FoldName(wanted.c_str(), folded);
-        const auto it = index.find(std::string_view(folded));
-        if (it != index.end() && (it->second & kAmbiguous) == 0) {
-            std::string listed = root + files[it->second];
-            struct stat info;
-            if (::stat(listed.c_str(), &info) == 0)
-                return listed;
-        }
+    const std::string* listed = UniqueListed(wanted);
+    if (listed != nullptr) {
+        std::string path = root + *listed;
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0)
+            return path;
     }
     return resolver.Resolve(root, wanted);
+}
+
+const std::string* FileSourceDirectory::UniqueListed(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    std::string folded;
+    FoldName(name.c_str(), folded);
+    const auto it = index.find(std::string_view(folded));
+    if (it == index.end() || (it->second & kAmbiguous) != 0)
+        return nullptr;
+    return &files[it->second];
+}
+
+bool FileSourceDirectory::OpenForReading(FileDirectory& file, const char* name) const
+{
+    // The file ResolvePath names, with fewer calls to the disk: the listed
+    // spelling is opened rather than asked after first, and otherwise the
+    // folders' listings say which spelling is there, so a name that is in
+    // none (the common case of a file that lives in a source further on)
+    // costs one look at the root and no failed open.
+    const std::string wanted = ToSystemPath(name);
+    const std::string* listed = UniqueListed(wanted);
+    std::string listedPath;
+    if (listed != nullptr) {
+        listedPath = root + *listed;
+        if (file.Open(listedPath, FileMode::Read))
+            return true;
+    }
+    std::string found;
+    if (!resolver.Find(root, wanted, found))
+        return false;
+    return found != listedPath && file.Open(found, FileMode::Read);
 }
 
 bool FileSourceDirectory::IsFileWriteable(const char* name)
@@ -323,7 +369,8 @@ File* FileSourceDirectory::OpenFile(const char* name, FileMode mode)
         return nullptr;
     CriticalSectionLock hold(lock);
     FileDirectory* file = new FileDirectory(this);
-    if (!file->Open(ResolvePath(name), mode)) {
+    const bool opened = mode == FileMode::Read ? OpenForReading(*file, name) : file->Open(ResolvePath(name), mode);
+    if (!opened) {
         delete file;
         return nullptr;
     }

@@ -17,6 +17,8 @@
 
 namespace GAME {
 
+class FileDirectory;
+
 // Finds a relative path on a case-sensitive disk whatever the case it is
 // asked in: each component that does not exist as written is matched against
 // its folder's listing ignoring ASCII case. Listings are cached per folder and
@@ -35,6 +37,11 @@ public:
     // kept as given, so the result names where a new file would be created.
     // base is used as written and must be empty or end with '/'.
     std::string Resolve(const std::string& base, const std::string& relative);
+
+    // The path of a spelling of base + relative that the folders' listings
+    // show, exact spellings tried first; false when there is none. Unlike
+    // Resolve it never asks after the name as written on its own.
+    bool Find(const std::string& base, const std::string& relative, std::string& found);
 
 private:
     struct Listing
@@ -58,6 +65,10 @@ private:
         bool exact = false;
     };
 
+    // Find over `wanted` ('/' between folders), cut into `components`;
+    // firstThere tells whether some spelling of the first one is.
+    bool FindSpelling(const std::string& base, const std::string& wanted, std::vector<std::string>& components,
+                      std::string& found, bool& firstThere);
     // known: the folder's match for components[next], when already looked up.
     bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
                 std::string& found, const Match* known = nullptr);
@@ -110,6 +121,11 @@ private:
     // The listed file with this name (any case, either separator), or -1;
     // with several spellings of one name, the first listed.
     int FindListed(const char* name) const;
+    // The only spelling listed at attach time of a name ('/' between
+    // folders), or null when there are none or several.
+    const std::string* UniqueListed(const std::string& name) const;
+    // Opens the file ResolvePath names, for reading.
+    bool OpenForReading(FileDirectory& file, const char* name) const;
 
     static constexpr uint32_t kAmbiguous = 0x80000000u;
 

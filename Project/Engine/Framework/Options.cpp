@@ -209,10 +209,13 @@ void Options::SetString(StringName name, const std::string& value)
 
 void Options::LoadDefaults(const std::string& path)
 {
+    // Parsed once for both: whether the data set names a display mode, and its values.
     ConfigFile file;
     bool named = false;
-    dataSetDisplayMode = file.Initialize(ToSystemPath(path).c_str()) && file.GetValueAsBool("fullscreen", named);
-    ReadFile(path, {&defaults, &current});
+    const bool read = file.Initialize(ToSystemPath(path).c_str());
+    dataSetDisplayMode = read && file.GetValueAsBool("fullscreen", named);
+    if (read)
+        ReadValues(file, {&defaults, &current});
     ApplyUserLanguage();
     ApplyDeviceDefaults();
 }
@@ -228,8 +231,12 @@ void Options::ReadFile(const std::string& path, std::initializer_list<Store*> st
 {
     // Parsed once, whichever stores take its values.
     ConfigFile file;
-    if (!file.Initialize(ToSystemPath(path).c_str()))
-        return;
+    if (file.Initialize(ToSystemPath(path).c_str()))
+        ReadValues(file, stores);
+}
+
+void Options::ReadValues(const ConfigFile& file, std::initializer_list<Store*> stores)
+{
     for (Store* store : stores)
         for (const KeyEntry& entry : kKeys)
             ReadKey(file, entry, *store);

@@ -226,6 +226,7 @@ private:
     std::string FormatText() const;
     // Reads the file's keys into each store in turn; nothing when it cannot be opened.
     void ReadFile(const std::string& path, std::initializer_list<Store*> stores);
+    void ReadValues(const ConfigFile& file, std::initializer_list<Store*> stores);
     void ReadKey(const ConfigFile& file, const KeyEntry& entry, Store& store);
     void ApplyUserLanguage();
     void ApplyDeviceDefaults();

@@ -284,13 +284,16 @@ bool WriteAll(int fd, const std::string& content)
 
 // The new content goes whole to a temporary file beside the target, which
 // then replaces it by a rename: readers see the old file or the new one.
+// Like the registry it stands in for, a write is not forced to the disk
+// before the call returns: a first start would wait on the disk for the one
+// value it writes.
 bool ReplaceFile(const std::string& path, const std::string& content)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, content);
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "Engine/Text/CodePage1252.h"
@@ -178,9 +179,10 @@ void LocalizationManager::ReadTableFile(const std::string& path, bool mod)
             for (size_t i = 0; i < text.size(); ++i)
                 text[i] = static_cast<char16_t>(data[2 + 2 * i] | (data[3 + 2 * i] << 8));
             BasicTextParser<char16_t> parser(text.data(), static_cast<unsigned>(text.size()));
+            std::u16string line;
             while (!parser.IsAtEnd())
             {
-                std::u16string line = parser.GetLine();
+                parser.GetLine(line);
                 if (!line.empty())
                     AddTagToMap(line, path.c_str(), mod);
             }
@@ -188,9 +190,10 @@ void LocalizationManager::ReadTableFile(const std::string& path, bool mod)
         else
         {
             BasicTextParser<char> parser(reinterpret_cast<const char*>(data), length);
+            std::string line;
             while (!parser.IsAtEnd())
             {
-                std::string line = parser.GetLine();
+                parser.GetLine(line);
                 if (!line.empty())
                     AddTagToMap(line.c_str(), path.c_str(), mod);
             }
@@ -208,16 +211,28 @@ void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*
     if (equals == std::u16string::npos)
         return; // logged: a line without '='
 
-    const auto [entry, added] = map.try_emplace(Utf16ToCodePage1252(std::u16string_view(line).substr(0, equals)));
+    // Made in place and moved into the map: a tag costs one allocation for its key.
+    std::string tag(equals, '\0');
+    for (size_t i = 0; i < equals; ++i)
+    {
+        const char16_t c = line[i];
+        tag[i] = c < 0x80 ? static_cast<char>(c) : Utf16ToCodePage1252(c);
+    }
+    const auto [entry, added] = map.try_emplace(std::move(tag));
     if (!added)
         return; // logged: a duplicate tag; the first text stays
 
+    // The text without its braces, copied a run at a time.
     std::u16string& text = entry->second;
-    text.reserve(line.size() - equals - 1);
-    for (size_t i = equals + 1; i < line.size(); ++i)
+    const std::u16string_view rest = std::u16string_view(line).substr(equals + 1);
+    text.reserve(rest.size());
+    for (size_t at = 0; at < rest.size();)
     {
-        if (line[i] != u'{' && line[i] != u'}')
-            text.push_back(line[i]);
+        size_t brace = at;
+        while (brace < rest.size() && rest[brace] != u'{' && rest[brace] != u'}')
+            ++brace;
+        text.append(rest.data() + at, brace - at);
+        at = brace + 1;
     }
 }
 

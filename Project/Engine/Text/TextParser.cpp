@@ -37,6 +37,13 @@ bool IsPunctuationToken(CharT c)
     return code >= 1 && code <= 127 && IsCPunct(code) && code != '-' && code != '.' && code != '_';
 }
 
+// Characters a line read must look at one by one.
+template <typename CharT>
+bool IsLineSpecial(CharT c)
+{
+    return c == CharT('#') || c == CharT('/') || c == CharT('\n') || c == CharT('\r');
+}
+
 template <typename CharT>
 bool IsWordDelimiter(CharT c)
 {
@@ -318,19 +325,41 @@ template <typename CharT>
 typename BasicTextParser<CharT>::String BasicTextParser<CharT>::GetLine()
 {
     String result;
+    GetLine(result);
+    return result;
+}
+
+template <typename CharT>
+void BasicTextParser<CharT>::GetLine(String& result)
+{
+    result.clear();
     SkipBlanksAndComments();
     while (position < length)
     {
-        Directive directive = DirectiveAt(position);
-        if (directive != Directive::None)
+        // Characters that start nothing are taken a run at a time: only '#', '/', '\n' and
+        // '\r' need a closer look, and none of the run is a line break.
+        unsigned end = position;
+        while (end < length && !IsLineSpecial(At(end)))
+            ++end;
+        if (end > position)
         {
-            HandleDirective(directive);
-            result.clear();
-            SkipBlanksAndComments();
+            result.append(text + position, text + end);
+            position = end;
             continue;
         }
 
         CharT c = At(position);
+        if (c == CharT('#'))
+        {
+            Directive directive = DirectiveAt(position);
+            if (directive != Directive::None)
+            {
+                HandleDirective(directive);
+                result.clear();
+                SkipBlanksAndComments();
+                continue;
+            }
+        }
         if (c == CharT('/') && length - position >= 2 && At(position + 1) == CharT('/'))
         {
             while (position < length && At(position) != CharT('\n'))
@@ -351,7 +380,6 @@ typename BasicTextParser<CharT>::String BasicTextParser<CharT>::GetLine()
         if (c != CharT('\r'))
             result.push_back(c);
     }
-    return result;
 }
 
 template <typename CharT>

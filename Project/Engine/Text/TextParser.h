@@ -32,6 +32,8 @@ public:
 
     // The rest of the current logical line, comments and carriage returns removed.
     String GetLine();
+    // The same into `line`, whose storage is reused from one line to the next.
+    void GetLine(String& line);
 
     // The text between an opening and a closing character (the delimiters kept unless `strip`);
     // when the opening character is not next, the next plain token instead.

@@ -275,19 +275,35 @@ void Game::AddArchiveSources(const std::string& folder, const char* subFolder)
     fs::path where = ToSystemPath(folder);
     if (subFolder != nullptr && *subFolder != '\0')
         where /= subFolder;
-    std::vector<fs::path> attached;
-    for (size_t i = before; i < sources.size(); ++i)
+    // Archives are told apart by the file they are, not by how their paths
+    // are spelled: one look at each, where resolving every folder of both
+    // paths cost a call to the disk per folder.
+    using FileIdentity = std::pair<dev_t, ino_t>;
+    auto identify = [](const std::string& path, FileIdentity& identity) {
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0)
+            return false;
+        identity = {info.st_dev, info.st_ino};
+        return true;
+    };
+    std::vector<FileIdentity> attached;
+    for (size_t i = before; i < sources.size(); ++i) {
+        FileIdentity identity;
         if (const auto* archive = dynamic_cast<const FileSourceArchive*>(sources[i]))
-            attached.push_back(fs::weakly_canonical(ToSystemPath(archive->GetFullPath()), error));
+            if (identify(ToSystemPath(archive->GetFullPath()), identity))
+                attached.push_back(identity);
+    }
     for (fs::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
         std::string extension = entry->path().extension().string();
         for (char& c : extension)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (extension != ".arc" || !entry->is_regular_file(error))
             continue;
-        const fs::path path = fs::weakly_canonical(entry->path(), error);
-        if (std::find(attached.begin(), attached.end(), path) == attached.end())
-            unreadableArchives.push_back(path.string());
+        FileIdentity identity;
+        if (identify(entry->path().string(), identity) &&
+            std::find(attached.begin(), attached.end(), identity) != attached.end())
+            continue;
+        unreadableArchives.push_back(fs::weakly_canonical(entry->path(), error).string());
     }
     std::sort(unreadableArchives.begin(), unreadableArchives.end());
     unreadableArchives.erase(std::unique(unreadableArchives.begin(), unreadableArchives.end()),

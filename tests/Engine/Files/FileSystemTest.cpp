@@ -710,6 +710,56 @@ TEST_F(FileSystemTest, StreamReadsTheWholeFileInChunks)
     EXPECT_EQ(files.OpenFileStream("sounds"), nullptr);
 }
 
+// Opening for reading answers as the path lookup does, whichever spelling it
+// finds first: the listed one, the one asked for, or another on disk.
+TEST_F(FileSystemTest, ReadingOpensTheFileThePathLookupNames)
+{
+    WriteFile("Levels/Foo.LVL", "foo");
+    WriteFile("Dup/A.txt", "upper");
+    WriteFile("dup/a.txt", "lower");
+    WriteFile("Old/GONE.txt", "old");
+    WriteFile("Became/Folder.txt", "file");
+    FileSourceDirectory source;
+    ASSERT_TRUE(source.Attach(root.string().c_str()));
+    // Changed since the list was taken.
+    fs::rename(root / "Old/GONE.txt", root / "Old/Gone.Txt");
+    fs::remove(root / "Became/Folder.txt");
+    fs::create_directories(root / "Became/Folder.txt");
+    WriteFile("Levels/New.lvl", "new");
+
+    const struct
+    {
+        const char* asked;
+        const char* content; // null: nothing opens
+    } cases[] = {
+        {"Levels/Foo.LVL", "foo"},
+        {"levels\\foo.lvl", "foo"},
+        {"dup/a.txt", "lower"},  // the exact spelling first
+        {"DUP/A.TXT", "upper"},  // else the first spelling in byte order
+        {"old/gone.txt", "old"}, // renamed since the listing
+        {"LEVELS/NEW.LVL", "new"},
+        {"became/folder.txt", nullptr},
+        {"levels", nullptr},
+        {"levels/missing.lvl", nullptr},
+        {"missing/foo.lvl", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        File* file = source.OpenFile(c.asked, FileMode::Read);
+        ASSERT_EQ(file != nullptr, c.content != nullptr);
+        if (file == nullptr)
+            continue;
+        const unsigned char* bytes = file->Lock();
+        EXPECT_EQ(Range(bytes, file->GetLength()), c.content);
+        file->Unlock();
+        // The bytes are those of the file the path lookup names.
+        std::ifstream named(source.ResolvePath(c.asked), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(named), {}), c.content);
+        source.CloseFile(file);
+    }
+}
+
 TEST_F(FileSystemTest, CaseMatchingFollowsChangesOnDisk)
 {
     WriteFile("Data/A.txt", "a");

@@ -75,7 +75,9 @@ TEST_F(LocalizationManagerTest, LoadsUtf16AndCodePageTablesOfTheLanguage)
                     u"tagComment=kept // dropped\r\n"
                     u"#ifdef DEVELOPER\r\ntagHidden=no\r\n#endif\r\n"
                     u"a line without equals\r\n"
-                    u"tagEquals=a=b\r\n"));
+                    u"tagEquals=a=b\r\n"
+                    u"tagBraces={}{a}}b{\r\n"
+                    u"tag\u00E9\u20AC=wide tag\r\n"));
     Write("base", "Text_EN/UI.txt", "tagNarrow=\x80 \xE9{x}\ntagDup=second\n/* tagBlock=no */tagAfter=yes\n"
           "#ifndef DEVELOPER\ntagShown=yes\n#else\ntagElse=no\n#endif\n");
     Write("base", "Text_EN/Menu.txt", "\xFF\xFE");     // too short: skipped
@@ -98,6 +100,8 @@ TEST_F(LocalizationManagerTest, LoadsUtf16AndCodePageTablesOfTheLanguage)
         {"tagDup", u"first"},                      // the first table's text wins
         {"tagComment", u"kept "},
         {"tagEquals", u"a=b"},
+        {"tagBraces", u"ab"},                      // every brace, wherever it stands
+        {"tag\xE9\x80", u"wide tag"},              // a UTF-16 tag is looked up in Windows-1252
         {"tagAfter", u"yes"},
         {"tagShown", u"yes"},
         {"tagElse", u"Tag not found: tagElse"},

@@ -196,13 +196,29 @@ TEST(TextParserTest, ReadsLogicalLines)
         // A directive drops what the line gathered before it.
         {"abc #ifdef A\nskipped\n#endif\ndef", {}, {"def"}},
         {"\xC3\xA9 = \xC3\xA0", {}, {"\xC3\xA9 = \xC3\xA0"}},
+        // A '#' or a '/' that starts nothing is an ordinary character of the line.
+        {"a # b\n#define X 1\nc#d", {}, {"a # b", "#define X 1", "c#d"}},
+        {"a/b / c/\nd/", {}, {"a/b / c/", "d/"}},
+        // A longer word that begins with a directive counts as it: here the text ends.
+        {"#\n#e\n#endifx\nnot read", {}, {"#", "#e", ""}},
+        {"x = 1 #ifdef A\nhidden\n#endif\ny = 2", {"A"}, {"hidden", "y = 2"}},
     };
     for (const LineCase& c : cases)
     {
         SCOPED_TRACE(c.text);
         OwnedParser<char> owned(c.text, c.defined);
-        auto& parser = owned.parser;
-        EXPECT_EQ(AllLines(parser), c.expected);
+        EXPECT_EQ(AllLines(owned.parser), c.expected);
+        // Reading into one reused string gives the same lines, whatever the one before held.
+        OwnedParser<char> reused(c.text, c.defined);
+        std::string line = "left over from before";
+        Strings lines;
+        while (!reused.parser.IsAtEnd())
+        {
+            reused.parser.GetLine(line);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(reused.parser.GetLineNumber(), owned.parser.GetLineNumber());
     }
 }
 
