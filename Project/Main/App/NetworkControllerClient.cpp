@@ -13,10 +13,13 @@
 #include "Engine/Net/Packets/RemoveEntityPacket.h"
 #include "Engine/Net/Packets/SpawnActorPacket.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/ActorConfigCommand.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Protocol/GameMessageRouting.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
@@ -37,6 +40,29 @@ PlayerManagerClient* ClientPlayers()
 {
     GameEngineClientServicesModule* services = gGameEngine != nullptr ? gGameEngine->GetClientServices() : nullptr;
     return services != nullptr ? services->GetPlayerManagerClient() : nullptr;
+}
+
+// A pick-up the server granted for an item it had already taken out of this machine's view
+// (the player clicked the item while the word that it went out of sight was on its way). The
+// granted pick-up then brings the item's data, the item is made here from it, lying nowhere,
+// and is given to the picker as the server decided: otherwise only the server's copy of the
+// picker would hold it, and gold in it would never be claimed. False for every other packet.
+bool TakeGrantedPickUpOfItemOutOfView(NetPacket& packet)
+{
+    auto* pickUp = dynamic_cast<PickupItemConfigCmdPacket*>(&packet);
+    if (pickUp == nullptr || !pickUp->IsComplete() || packet.GetSenderHostID() != 0 ||
+        !pickUp->item.ShouldReplicate() || !pickUp->item.GetReplicationResult())
+        return false;
+    Item* item = ObjectManager::Get()->GetObject<Item>(pickUp->item.GetId());
+    Character* picker = ObjectManager::Get()->GetObject<Character>(pickUp->parent.GetId());
+    if (item == nullptr || item->IsInWorld() || picker == nullptr || picker->HasItem(item->GetObjectId()))
+        return false;
+    std::unique_ptr<ActorConfigCommand> command(pickUp->BuildCommand());
+    if (command == nullptr)
+        return false;
+    picker->Activate(true);
+    picker->LocalEnqueue(command.release());
+    return true;
 }
 
 } // namespace
@@ -159,7 +185,8 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         return;
     }
     if (IsConfigCommandPacketType(type)) {
-        HandleConfigCommandPacket(p);
+        if (!TakeGrantedPickUpOfItemOutOfView(p))
+            HandleConfigCommandPacket(p);
         return;
     }
     // What only the server hears (requests, claims, scripted moves) is dropped here.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +16,11 @@
 #include "Engine/Net/Packets/RemoveEntityPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/PlayerManagerClient.h"
@@ -25,6 +30,7 @@
 #include "Game/Protocol/TravelPackets.h"
 #include "Main/App/NetworkControllerClient.h"
 #include "NetworkSessionFixture.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
@@ -342,6 +348,91 @@ TEST_F(NetworkControllerClientTest, APositionUpdateFromThisHostIsIgnored)
     EXPECT_TRUE(other->IsMoving());
     Deliver(update, 0);
     EXPECT_FALSE(other->IsMoving());
+}
+
+class NetworkControllerClientPickUpTest : public NetworkControllerClientTest
+{
+protected:
+    void AddRecords(ArzWriter& writer) override
+    {
+        writer.AddRecord(kGoldRecord, ArzRecord(writer).Strings("Class", {"OneShot_Gold"}));
+    }
+    static constexpr const char* kGoldRecord = "records\\items\\goldpile.dbr";
+};
+
+// The server grants a pick-up once it has taken the pile out of its own world; a host whose
+// list no longer holds the pile is sent its data along (as the server's send marks it). A
+// client that was told the pile left its view before the grant came (a click crossing that
+// word on a slow link) must still give the pile to the picker: otherwise only the server's
+// copy of the hero holds it, and its gold is never claimed.
+TEST_F(NetworkControllerClientPickUpTest, AGrantedPickUpGivesThePileWhetherOrNotItStillLiesHere)
+{
+    struct Case
+    {
+        const char* what;
+        bool toldGone;
+        bool goneBeforeThisFrame;
+        bool withData;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the pile still lies here", false, false, true, true},
+        {"told gone in the same burst", true, false, true, true},
+        {"told gone frames before", true, true, true, true},
+        {"told gone, and the grant brings no data", true, false, false, false},
+    };
+    uint32_t serial = 0x1e0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemReplicaInfo info;
+        info.baseName = kGoldRecord;
+        info.var1 = 20;
+        info.objectId = HostId(0, ++serial);
+        Item* pile = Item::CreateItem(info);
+        ASSERT_NE(pile, nullptr);
+        const WorldCoords lying(region, Coords::FromOrigin(Vec3(2, 0, 1)));
+        ASSERT_TRUE(engine->GetWorld()->AddEntity(pile, lying, true));
+        const uint32_t pileId = pile->GetObjectId();
+
+        // The grant as the server sends it: the pile already out of the server's world.
+        CharPickUpConfigCmd pickUp(kMe, pileId);
+        std::unique_ptr<NetPacket> granted(pickUp.GetNetPacket());
+        static_cast<PickupItemConfigCmdPacket&>(*granted).item.MarkForReplication(c.withData);
+        engine->GetWorld()->RemoveEntity(pile);
+        granted->PrepareOutBuffer();
+        const auto* raw = reinterpret_cast<const uint8_t*>(granted->GetOutBuffer());
+        const std::vector<uint8_t> bytes(raw, raw + granted->GetOutBufferSize());
+        ASSERT_TRUE(engine->GetWorld()->AddEntity(pile, lying, true));
+
+        if (c.toldGone) {
+            RemoveEntityPacket removal;
+            removal.entityIds = {pileId};
+            Deliver(removal, 0);
+            ASSERT_EQ(ObjectManager::Get()->GetObject(pileId), nullptr);
+        }
+        if (c.goneBeforeThisFrame)
+            ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DeliverBytes(bytes, 0);
+        EXPECT_EQ(me->HasItem(pileId), c.taken);
+        Item* held = ObjectManager::Get()->GetObject<Item>(pileId);
+        if (c.taken) {
+            ASSERT_NE(held, nullptr);
+            EXPECT_FALSE(held->IsInWorld());
+            // The server's word on using it, which every machine runs: the picker's claims the gold.
+            Forget();
+            UseItemConfigCmd use(kMe, pileId, true);
+            std::unique_ptr<NetPacket> used(use.GetNetPacket());
+            Deliver(*used, 0);
+            const std::vector<std::pair<int, int>> sent = Sent();
+            const auto claim = std::find(sent.begin(), sent.end(), std::make_pair(136, -1));
+            ASSERT_NE(claim, sent.end()) << "the gold is claimed";
+            EXPECT_EQ(SentPacket<BonusToServerPacket>(static_cast<size_t>(claim - sent.begin()))->bonus.goldPoints, 20);
+        }
+        if (held != nullptr && me->HasItem(pileId))
+            me->TakeItemFromCharacter(pileId);
+        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        Forget();
+    }
 }
 
 } // namespace
