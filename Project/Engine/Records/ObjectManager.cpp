@@ -22,6 +22,9 @@ ObjectManagerHooks& StandAloneHooks()
 
 constexpr uint32_t kInitialOverflow = 16;
 
+// How many of the running entity ends (see DestroyObjectEx) are this thread's own.
+thread_local int endsRunningHere = 0;
+
 } // namespace
 
 // Only the world fills a placement: without one it stays as the caller made it (the default,
@@ -518,27 +521,46 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* /*file*/, int /*
     if (object == nullptr)
         return;
 
-    CriticalSectionLock guard(tableLock);
-    if (debugging)
-        LogLine(0, "Destroying object '%s'", object->GetObjectName());
-    // A registered object is not queued yet: queueing takes it out of the id index.
-    const bool registered = idIndex.Find(object->GetObjectId()) == object;
-    if (!registered && IsPending(object))
-        return;
+    Object* entity = nullptr;
+    {
+        CriticalSectionLock guard(tableLock);
+        if (debugging)
+            LogLine(0, "Destroying object '%s'", object->GetObjectName());
+        // A registered object is not queued yet: queueing takes it out of the id index.
+        const bool registered = idIndex.Find(object->GetObjectId()) == object;
+        if (!registered && IsPending(object))
+            return;
 
-    // Only index entries that refer to this very object are removed: another live object
-    // registered under the same id or name hash (an object that was never registered, two
-    // objects of one record) keeps its entry and stays findable.
-    Object* entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
-    idIndex.Erase(object->GetObjectId(), object);
-    nameIndex.Erase(object->GetObjectNameHash(), object);
+        // Only index entries that refer to this very object are removed: another live object
+        // registered under the same id or name hash (an object that was never registered, two
+        // objects of one record) keeps its entry and stays findable.
+        entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
+        idIndex.Erase(object->GetObjectId(), object);
+        nameIndex.Erase(object->GetObjectNameHash(), object);
 
-    object->queueLink.next = pendingNewest;
-    pendingNewest = object;
-    ++pendingCount;
+        // Queued before its attachments, so that it is deleted before them.
+        object->queueLink.next = pendingNewest;
+        pendingNewest = object;
+        ++pendingCount;
 
-    if (entity == nullptr)
-        return;
+        if (entity == nullptr)
+            return;
+        endsRunning.fetch_add(1);
+        ++endsRunningHere;
+    }
+    // The entity's end runs without the table lock: it leaves its region, ends its skills (a
+    // pet released dies and sends its event), which take locks that other threads hold while
+    // they make objects (an event handler that spawns an entity registers it under the table
+    // lock). Queued already, a second destruction of it is ignored.
+    struct EndDone
+    {
+        ObjectManager& manager;
+        ~EndDone()
+        {
+            --endsRunningHere;
+            manager.endsRunning.fetch_sub(1);
+        }
+    } endDone{*this};
     hooks->OnDestroy(entity);
     // Detaching leaves an empty slot, so the count holds during the walk.
     for (int slot = 0; slot < hooks->GetNumAttachments(entity); ++slot)
@@ -578,6 +600,10 @@ Object* ObjectManager::TakePendingBatch(uint32_t maxObjects)
 {
     CriticalSectionLock guard(tableLock);
     if (pendingCount == 0 || maxObjects == 0)
+        return nullptr;
+    // An entity whose end runs on another thread is queued and still in use there: the queue
+    // waits for the next call.
+    if (endsRunning.load() > endsRunningHere)
         return nullptr;
     // The newest entries go first when not all may; the batch is deleted oldest first.
     const size_t count = std::min<size_t>(maxObjects, pendingCount);

@@ -390,6 +390,9 @@ private:
     // pendingIndexed entries of the queue are in the set.
     mutable PointerSet pendingSet;
     mutable size_t pendingIndexed = 0;
+    // Entities queued whose end (OnDestroy and their attachments) still runs, on any thread: no
+    // batch is taken meanwhile by another thread, so none is deleted while its end runs.
+    std::atomic<int> endsRunning{0};
     std::atomic<uint32_t> idCounter{1};
     std::atomic<bool> wrapped{false};
     TableDepot tableDepot;

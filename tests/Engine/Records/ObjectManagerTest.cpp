@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <memory>
 #include <set>
@@ -72,7 +73,12 @@ public:
     {
         return DynamicCast<OmEntity>(object) != nullptr ? reinterpret_cast<Entity*>(object) : nullptr;
     }
-    void OnDestroy(Object* object) override { ++static_cast<OmEntity*>(object)->destroyNotices; }
+    void OnDestroy(Object* object) override
+    {
+        ++static_cast<OmEntity*>(object)->destroyNotices;
+        if (onDestroy)
+            onDestroy(object);
+    }
     int GetNumAttachments(Object* object) override { return static_cast<int>(static_cast<OmEntity*>(object)->slots.size()); }
     Object* GetAttachedEntity(Object* object, int slot) override { return static_cast<OmEntity*>(object)->slots[slot]; }
     void Detach(Object* object, Object* child) override
@@ -83,6 +89,9 @@ public:
 
     int host = 0;
     DatabaseArchive* archive = nullptr;
+    // What an entity's end does besides being counted (an entity leaving its world may take
+    // other locks, send events and so on).
+    std::function<void(Object*)> onDestroy;
 };
 
 class ObjectManagerTest : public ::testing::Test
@@ -545,6 +554,60 @@ TEST_F(ObjectManagerTest, DestructorsMayWaitForAThreadThatMakesAnObject)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(manager->GetObject(made->GetObjectId()), made);
     EXPECT_EQ(DeletedIds(), std::vector<uint32_t>{77});
+}
+
+// An entity's end (leaving its world, ending its skills) may wait on a thread that makes an
+// object meanwhile; and while the end runs on one thread, the queue is not emptied under it by
+// another.
+TEST_F(ObjectManagerTest, AnEntitysEndMayWaitForAThreadThatMakesAnObjectAndIsNotDeletedUnderIt)
+{
+    struct Meeting
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool endRunning = false;
+        bool made = false;
+        bool endSawIt = false;
+        bool mayEnd = false;
+    } meeting;
+    auto* entity = static_cast<OmEntity*>(manager->CreateObjectFromFile("Records/Entity.dbr"));
+    ASSERT_NE(entity, nullptr);
+    const uint32_t entityId = entity->GetObjectId();
+    hooks.onDestroy = [&](Object*) {
+        std::unique_lock<std::mutex> held(meeting.lock);
+        meeting.endRunning = true;
+        meeting.changed.notify_all();
+        // Bounded only so that a failing run ends.
+        meeting.endSawIt = meeting.changed.wait_for(held, std::chrono::seconds(30), [&] { return meeting.made; });
+        meeting.changed.wait_for(held, std::chrono::seconds(30), [&] { return meeting.mayEnd; });
+    };
+    std::thread ending([&] { manager->DestroyObjectEx(entity, __FILE__, __LINE__); });
+    {
+        std::unique_lock<std::mutex> held(meeting.lock);
+        ASSERT_TRUE(meeting.changed.wait_for(held, std::chrono::seconds(30), [&] { return meeting.endRunning; }));
+    }
+    Object* made = manager->CreateObjectFromClassName("OmOther");
+    {
+        std::lock_guard<std::mutex> held(meeting.lock);
+        meeting.made = true;
+        meeting.changed.notify_all();
+    }
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    const bool deletedWhileEnding = !DeletedIds().empty();
+    {
+        std::lock_guard<std::mutex> held(meeting.lock);
+        meeting.mayEnd = true;
+        meeting.changed.notify_all();
+    }
+    ending.join();
+    hooks.onDestroy = nullptr;
+
+    EXPECT_TRUE(meeting.endSawIt);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(manager->GetObject(made->GetObjectId()), made);
+    EXPECT_FALSE(deletedWhileEnding) << "deleted while its end ran on another thread";
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    EXPECT_EQ(DeletedIds(), std::vector<uint32_t>{entityId});
 }
 
 TEST_F(ObjectManagerTest, DestroyingAnEntityQueuesItsAttachments)
