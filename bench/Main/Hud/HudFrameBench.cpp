@@ -41,6 +41,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/DemoUser.h"
 #include "Main/App/Game.h"
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"
@@ -171,15 +172,8 @@ struct HudScene
 
     ~HudScene()
     {
-        if (game != nullptr) {
-            game->Shutdown();
-            delete game;
-            gGame = nullptr;
-            delete gEngine;
-            gEngine = nullptr;
-            EventManager::Destroy();
-            RenderDevice::UnloadLibraries();
-        }
+        if (game != nullptr)
+            EndBenchProgram(game);
         if (!previousFolder.empty())
             fs::current_path(previousFolder);
         LocalizationManager::Destroy();

@@ -30,6 +30,7 @@
 #include "Support/FakeClock.h"
 #include "Support/ProgramFixture.h"
 #include "Support/RecordingAudioBackend.h"
+#include "Support/WorldByRecord.h"
 
 namespace GAME {
 namespace {
@@ -37,21 +38,6 @@ namespace {
 constexpr const char* kDemoQuestKeeper = "Records/Demo/Creatures/Keeper.dbr";
 constexpr const char* kDemoQuestGate = "Records/Demo/Gate/PenGate.dbr";
 
-template <class T>
-T* DemoQuestFind(const std::string& record)
-{
-    const auto normal = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities)
-        if (auto* found = DynamicCast<T>(entity); found != nullptr && normal(entity->GetObjectName()) == normal(record))
-            return found;
-    return nullptr;
-}
 
 constexpr const char* kDemoQuestSword = "Records/Items/Sword.dbr";
 
@@ -116,12 +102,12 @@ TEST_F(DemoQuestRestartTest, TheErrandGivenBeforeASaveHoldsOnTheNextStart)
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     Frames(5);
-    Npc* keeper = DemoQuestFind<Npc>(kDemoQuestKeeper);
+    Npc* keeper = FirstOfRecord<Npc>(kDemoQuestKeeper);
     ASSERT_NE(keeper, nullptr);
     ASSERT_NO_FATAL_FAILURE(Talk(*hero, *keeper));
     const Quest* quest = QuestRepository::Get()->GetQuest(0u);
     ASSERT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
-    ASSERT_EQ(DemoQuestFind<FixedItemDoorBase>(kDemoQuestGate)->GetFixedItemState(), FixedItemState_DoorOpen);
+    ASSERT_EQ(FirstOfRecord<FixedItemDoorBase>(kDemoQuestGate)->GetFixedItemState(), FixedItemState_DoorOpen);
     const unsigned money = hero->GetCurrentMoney();
     ASSERT_TRUE(game->SaveGame());
     StopGame();
@@ -130,8 +116,8 @@ TEST_F(DemoQuestRestartTest, TheErrandGivenBeforeASaveHoldsOnTheNextStart)
     hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     Frames(10);
-    keeper = DemoQuestFind<Npc>(kDemoQuestKeeper);
-    auto* gate = DemoQuestFind<FixedItemDoorBase>(kDemoQuestGate);
+    keeper = FirstOfRecord<Npc>(kDemoQuestKeeper);
+    auto* gate = FirstOfRecord<FixedItemDoorBase>(kDemoQuestGate);
     ASSERT_TRUE(keeper != nullptr && gate != nullptr);
     quest = QuestRepository::Get()->GetQuest(0u);
     EXPECT_FALSE(quest->IsComplete());

@@ -2,7 +2,6 @@
 
 // The running program on the demo data, with what the satyr tests share: the frames they
 // step on a test clock, the satyr, and the entities of a record lying in the world.
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
 #include "Support/ProgramFixture.h"
+#include "Support/WorldByRecord.h"
 
 namespace GAME {
 
@@ -39,29 +39,9 @@ protected:
 
     // The entities of that record in the world (record names compared without case or
     // slash direction).
-    static std::vector<Entity*> EntitiesOf(const std::string& record)
-    {
-        const auto normal = [](std::string text) {
-            for (char& c : text)
-                c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-            return text;
-        };
-        std::vector<Entity*> found;
-        for (Entity* entity : AllEntities())
-            if (normal(entity->GetObjectName()) == normal(record))
-                found.push_back(entity);
-        return found;
-    }
+    static std::vector<Entity*> EntitiesOf(const std::string& record) { return EntitiesOfRecord(record); }
 
     FakeClock clock;
-
-private:
-    static std::vector<Entity*> AllEntities()
-    {
-        std::vector<Entity*> entities;
-        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-        return entities;
-    }
 };
 
 } // namespace GAME

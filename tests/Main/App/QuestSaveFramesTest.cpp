@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "Support/FakeClock.h"
 #include "Support/ProgramFixture.h"
 #include "Support/RecordingAudioBackend.h"
+#include "Support/WorldByRecord.h"
 
 namespace GAME {
 namespace {
@@ -94,20 +94,6 @@ private:
     int watch = -1;
 };
 
-Npc* QuestSaveFindKeeper()
-{
-    const auto normal = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities)
-        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && normal(entity->GetObjectName()) == normal(kQuestSaveKeeper))
-            return npc;
-    return nullptr;
-}
 
 class QuestSaveFramesTest : public ProgramFixture
 {
@@ -145,7 +131,7 @@ TEST_F(QuestSaveFramesTest, FramesWithoutQuestChangesWriteNothingAndADoneStepWri
     EXPECT_EQ(writes.Take().all, std::vector<std::string>{}) << "1,000 frames changed no quest";
 
     // The keeper gives the errand: the quest's first step is done.
-    Npc* keeper = QuestSaveFindKeeper();
+    Npc* keeper = FirstOfRecord<Npc>(kQuestSaveKeeper);
     ASSERT_NE(keeper, nullptr);
     auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
     ASSERT_NE(controller, nullptr);

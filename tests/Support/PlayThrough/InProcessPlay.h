@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ProgramFixture.h"
+#include "Support/WorldByRecord.h"
 
 namespace GAME {
 
@@ -35,16 +35,7 @@ namespace GAME {
 // wrote it, any case and either slash); null when it is not in the world.
 inline Npc* FindTheDemoKeeper()
 {
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    for (Entity* entity : entities) {
-        std::string name = entity->GetObjectName();
-        for (char& c : name)
-            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-        if (auto* npc = DynamicCast<Npc>(entity); npc != nullptr && name == "records/demo/creatures/keeper.dbr")
-            return npc;
-    }
-    return nullptr;
+    return FirstOfRecord<Npc>("Records/Demo/Creatures/Keeper.dbr");
 }
 
 // A play-through of the real program inside the test's own process, on a test clock: frames
