@@ -57,6 +57,7 @@ TEST_F(HammeredFightPeersTest, AHeroSentAsideStrikesNoMoreAndTheLootTakenStaysOn
               1)
         << "the host's hero's blows";
     EXPECT_TRUE(PeerLineValues(s, "scene-host-attack-aside").empty()) << "attacks asked after the hero stood aside";
+    EXPECT_TRUE(PeerLineValues(s, "scene-host-swings-aside").empty()) << "a swing after the hero stood aside";
     EXPECT_TRUE(PeerLineValues(s, "scene-host-blow-aside").empty()) << "blows struck after the hero stood aside";
     ASSERT_FALSE(lives.empty());
     EXPECT_EQ(lives.back().substr(0, 6), "0.00 1") << "the kill is the client's hero's (host 1)";

@@ -13,6 +13,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Cursor/CursorHandlerItemMove.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
@@ -267,6 +268,12 @@ void NetPeerQuestFight::Observe()
         }
     if (takeLoot)
         ObserveClientsThings();
+    // A swing of the host's hero once it stands aside: a blow asked before the walk and struck
+    // after it.
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        host && standsAside && !chiefDead && hero != nullptr && hero->GetActionHandler() != nullptr &&
+        hero->GetActionHandler()->GetActionType() == CharacterActionTypeAttack)
+        Once("scene-host-swings-aside");
     if (chief == nullptr)
         return;
     chiefId = chief->GetObjectId();

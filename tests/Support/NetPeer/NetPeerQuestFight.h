@@ -30,8 +30,9 @@ public:
     using PassFor = std::function<bool(std::chrono::milliseconds, const std::function<bool()>&)>;
 
     // With hammer the host's hero clicks the chief every 400 ms whatever it is doing, and once
-    // it stands aside each blow of its hero the host then sees is written ("scene-host-aside",
-    // "scene-host-attack-aside", "scene-host-blow-aside").
+    // it stands aside each attack, swing and blow of its hero the host then sees is written
+    // ("scene-host-aside", "scene-host-attack-aside", "scene-host-swings-aside",
+    // "scene-host-blow-aside").
     // With takeLoot the client's hero also takes the chief's potion and armour after its gold,
     // and both machines watch them in its bags ("scene-take", "scene-held", "scene-lost",
     // "scene-kept-here").
