@@ -5,7 +5,8 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market | --pick-up]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight [--hammer] [--take-loot]]
+//           [--market | --pick-up | --pick-up-loot]
 //           [--trade-window | --trade-withdrawn] [--attack SECONDS] [--players N]
 //           [--seconds N]
 //
@@ -18,10 +19,14 @@
 // the server notes where the client's hero comes to rest ("hero-still") and both note their
 // teleport's loader once it is done ("teleport-loader-done"). With --quest-fight both play the
 // demo quest's fight (NetPeerQuestFight: the client takes the errand, both heroes attack the
-// chief once the gate is open) and write what they saw as "scene-..." lines. With --market
+// chief once the gate is open) and write what they saw as "scene-..." lines. With --hammer their
+// clicks name only the thing clicked (no foe or friend, as the picking hands over when it finds no
+// character under the cursor), the host's hero clicks the chief every 400 ms whatever it is doing
+// until three of its blows have landed, and the host notes what its hero strikes once it stands
+// aside; with --take-loot the client's hero also takes the chief's potion and jerkin. With --market
 // the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
 // lines); with --pick-up the client's hero picks up a potion dropped beside it instead ("pickup-..."
-// lines). With --trade-window the two heroes trade through the HUD's trade window by the
+// lines), with --pick-up-loot the things the host's game drops a few steps from it, as loot falls. With --trade-window the two heroes trade through the HUD's trade window by the
 // players' mouse and keys (NetPeerTradeWindow, "trade-..." lines); with --trade-withdrawn the
 // client takes its request back before the host answers. With --attack the joined client
 // turns hostile for that many seconds (Attack, "attack-..." lines); --players is how many a
@@ -120,8 +125,11 @@ struct Arguments
     bool leave = false;
     bool journey = false;
     bool questFight = false;
+    bool hammer = false;
+    bool takeLoot = false;
     bool market = false;
     bool pickUp = false;
+    bool pickUpLoot = false;
     bool tradeWindow = false;
     bool tradeWithdrawn = false;
     int stay = 0;
@@ -145,6 +153,14 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
             out.journey = true;
             continue;
         }
+        if (name == "--hammer") {
+            out.hammer = true;
+            continue;
+        }
+        if (name == "--take-loot") {
+            out.takeLoot = true;
+            continue;
+        }
         if (name == "--quest-fight") {
             out.questFight = true;
             continue;
@@ -156,6 +172,12 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         if (name == "--pick-up") {
             out.market = true;
             out.pickUp = true;
+            continue;
+        }
+        if (name == "--pick-up-loot") {
+            out.market = true;
+            out.pickUp = true;
+            out.pickUpLoot = true;
             continue;
         }
         if (name == "--trade-window") {
@@ -492,10 +514,10 @@ public:
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
         if (gArguments.questFight)
             questFight = std::make_unique<NetPeerQuestFight>([this](const std::string& text) { results.Line(text); },
-                                                             gArguments.host);
+                                                             gArguments.host, gArguments.hammer, gArguments.takeLoot);
         if (gArguments.market)
             market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); },
-                                                     gArguments.host, gArguments.pickUp);
+                                                     gArguments.host, gArguments.pickUp, gArguments.pickUpLoot);
         if (gArguments.tradeWindow)
             tradeWindow = std::make_unique<NetPeerTradeWindow>([this](const std::string& text) { results.Line(text); },
                                                                gArguments.host, gArguments.tradeWithdrawn);

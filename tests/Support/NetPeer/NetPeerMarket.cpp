@@ -26,6 +26,10 @@ constexpr const char* kMarketPeerGear[] = {"Records/Items/Sword.dbr", "Records/I
                                            "Records/Items/Ring.dbr"};
 // What the client's hero picks up: it goes into the bags, not onto the body.
 constexpr const char* kMarketPeerPickUp = "Records/Items/HealthPotion.dbr";
+// What the host's game drops as loot for the client's hero to pick up, a few steps from it.
+constexpr const char* kMarketPeerLoot[] = {"Records/Items/HealthPotion.dbr", "Records/Items/Shield.dbr",
+                                           "Records/Items/BodyArmor.dbr"};
+constexpr float kMarketPeerLootOffset = 4.0f;
 // Gold the test gives the client's hero, which starts with too little for any stock item.
 constexpr unsigned kMarketPeerPurse = 1000;
 
@@ -102,6 +106,8 @@ void NetPeerMarket::Observe()
     if (gGameEngine == nullptr)
         return;
     if (pickUp) {
+        if (loot && host)
+            DropLootForClient();
         ObservePickUps();
         return;
     }
@@ -169,8 +175,111 @@ void NetPeerMarket::ObservePickUps()
     }
 }
 
+void NetPeerMarket::DropLootForClient()
+{
+    if (lootDropped)
+        return;
+    Player* client = nullptr;
+    for (Player* hero : MarketPeerAll<Player>())
+        if (hero->GetObjectId() >> 28 != 0)
+            client = hero;
+    if (client == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (clientHeroSeen == std::chrono::steady_clock::time_point{})
+        clientHeroSeen = now;
+    // Once the client has its world and has begun to play.
+    if (now - clientHeroSeen < std::chrono::seconds(6))
+        return;
+    lootDropped = true;
+    // As a fallen foe's loot: made by this game's rules, a few steps from the hero.
+    WorldCoords at = client->GetCoords();
+    at.Translate(Vec3(kMarketPeerLootOffset, 0.0f, 0.0f));
+    uint16_t seed = 211;
+    for (const char* record : kMarketPeerLoot) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = seed++;
+        gGameEngine->CreateItem(at, info);
+    }
+    line("pickup-loot-dropped " + NetPeerHex(client->GetObjectId()));
+}
+
+bool NetPeerMarket::PlayPickUpLoot(const PassFor& passFor)
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    ControllerPlayer* controller = hero != nullptr ? MarketPeerController(*hero) : nullptr;
+    if (controller == nullptr) {
+        line("pickup-failed no hero");
+        return false;
+    }
+    const uint32_t heroId = hero->GetObjectId();
+    const auto heroHere = [heroId] { return ObjectManager::Get()->GetObject<Player>(heroId) != nullptr; };
+    // The host's loot: made by the server, lying near the hero.
+    std::set<std::string> records;
+    for (const char* record : kMarketPeerLoot)
+        records.insert(NetPeerNormal(record));
+    std::vector<uint32_t> found;
+    const auto lying = [&] {
+        found.clear();
+        if (!heroHere())
+            return false;
+        const WorldVec3 from = hero->GetCoords().GetOrigin();
+        for (Item* item : MarketPeerAll<Item>())
+            if (item->GetObjectId() >> 28 == 0 && records.count(MarketPeerRecord(item->GetObjectId())) != 0 &&
+                (item->GetCoords().GetOrigin() - from).Length() < 2.0f * kMarketPeerLootOffset)
+                found.push_back(item->GetObjectId());
+        return found.size() >= records.size();
+    };
+    if (!passFor(std::chrono::seconds(30), lying)) {
+        line("pickup-failed the loot never came");
+        return false;
+    }
+    // Left to come to rest.
+    passFor(std::chrono::milliseconds(1500), [] { return false; });
+    const auto carries = [&](uint32_t id) {
+        if (!heroHere())
+            return false;
+        const std::vector<uint32_t> ids = MarketPeerHeld(*hero);
+        return std::find(ids.begin(), ids.end(), id) != ids.end() && ObjectManager::Get()->GetObject<Item>(id) != nullptr;
+    };
+    std::vector<uint32_t> loot = found;
+    std::sort(loot.begin(), loot.end());
+    for (size_t n = 0; n < loot.size(); ++n) {
+        const uint32_t id = loot[n];
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        if (item == nullptr || !item->IsInWorld())
+            continue;
+        line("pickup-asked " + NetPeerHex(id));
+        if (n == 1) {
+            // The pick-up command alone, as the hero's pick-up sends it when its hand reaches the
+            // item, before the server has heard of the pick-up action.
+            controller->PickupItem(id);
+        } else {
+            // A click on it, as the interface hands one over: the hero walks there and picks it up.
+            unsigned target = id;
+            controller->SetCombatEnemy(0);
+            controller->SetCombatAlly(id);
+            controller->HandleActionFromMouse(true, false, false, false, item->GetCoords().GetOrigin(), target);
+        }
+        if (!passFor(std::chrono::seconds(15), [&] { return carries(id); })) {
+            line("pickup-failed " + NetPeerHex(id) + " never reached the bags");
+            return false;
+        }
+    }
+    // A second and more later each is still there.
+    passFor(std::chrono::seconds(2), [] { return false; });
+    if (!heroHere())
+        return false;
+    for (uint32_t id : loot)
+        line("pickup-kept-here " + NetPeerHex(id) + (carries(id) ? " yes" : " no"));
+    return true;
+}
+
 bool NetPeerMarket::PlayPickUp(const PassFor& passFor)
 {
+    if (loot)
+        return PlayPickUpLoot(passFor);
     Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
     ControllerPlayer* controller = hero != nullptr ? MarketPeerController(*hero) : nullptr;
     if (controller == nullptr) {

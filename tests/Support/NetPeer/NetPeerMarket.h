@@ -23,7 +23,12 @@ public:
     using PassFor = std::function<bool(std::chrono::milliseconds, const std::function<bool()>&)>;
 
     // With pickUp the client picks up an item in place of the purchase ("pickup-..." lines).
-    NetPeerMarket(Line line, bool host, bool pickUp = false) : line(std::move(line)), host(host), pickUp(pickUp) {}
+    // With loot too, the host's game drops the things a few steps from the client's hero, as a
+    // fallen foe's loot falls, and the client walks to each and picks it up.
+    NetPeerMarket(Line line, bool host, bool pickUp = false, bool loot = false)
+        : line(std::move(line)), host(host), pickUp(pickUp), loot(loot)
+    {
+    }
 
     // The host, its game started: a sword in the hand, a jerkin and a ring put on.
     void DressHost();
@@ -40,10 +45,19 @@ private:
     // Both peers, each pass: an item the client's hero has held ("pickup-held", on the
     // client "pickup-held-here") that has left its bags or no longer exists ("pickup-lost").
     void ObservePickUps();
+    // The host, each pass: the loot dropped once the client's hero has stood in its world a while
+    // ("pickup-loot-dropped").
+    void DropLootForClient();
+    // The client: the loot walked to and picked up, one thing after the other.
+    bool PlayPickUpLoot(const PassFor& passFor);
 
     Line line;
     bool host;
     bool pickUp;
+    bool loot;
+    // The host: when it first saw the client's hero, and whether it has dropped the loot.
+    std::chrono::steady_clock::time_point clientHeroSeen{};
+    bool lootDropped = false;
     std::set<std::string> written;
     // Each item a watched hero has held, with that hero.
     std::map<uint32_t, uint32_t> held;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
@@ -12,6 +13,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Cursor/CursorHandlerItemMove.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
@@ -41,6 +43,9 @@ constexpr const char* kQuestFightChief = "records/demo/creatures/satyrchief.dbr"
 // The two the spawn proxy west of the pen brings, walking its round of three posts.
 constexpr const char* kQuestFightPatrol[] = {"records/demo/creatures/satyr.dbr", "records/demo/creatures/satyrscout.dbr"};
 constexpr const char* kQuestFightSword = "records/items/sword.dbr";
+// Of what the chief leaves, what the client's hero takes with --take-loot besides the gold (the
+// chief's shield is of the errand reward's record, which the trade looks for).
+constexpr const char* kQuestFightTaken[] = {"records/items/healthpotion.dbr", "records/items/bodyarmor.dbr"};
 constexpr const char* kQuestFightReward = "records/items/shield.dbr";
 constexpr uint32_t kQuestFightTradeGold = 15;
 constexpr const char* kQuestFightRewardRecord = "Records/Items/Shield.dbr";
@@ -86,8 +91,9 @@ ControllerPlayer* QuestFightHeroController()
 
 // A click of the hero's primary button on the entity, as the world's picking hands it over:
 // a character under the cursor is the foe or the friend of the click, as the interface sets them
-// (else a skill takes the foe of an earlier click).
-bool QuestFightClickOn(Entity& target)
+// (else a skill takes the foe of an earlier click). A bare click names the entity alone, as the
+// picking does when it finds no character under the cursor.
+bool QuestFightClickOn(bool bare, Entity& target)
 {
     ControllerPlayer* controller = QuestFightHeroController();
     const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
@@ -96,14 +102,17 @@ bool QuestFightClickOn(Entity& target)
     unsigned id = target.GetObjectId();
     const auto* character = DynamicCast<Character>(&target);
     const bool foe = character != nullptr && hero->GetTeam().IsFoe(character->GetTeam());
-    controller->SetCombatEnemy(foe ? id : 0);
-    controller->SetCombatAlly(character != nullptr && !foe ? id : 0);
+    if (!bare) {
+        controller->SetCombatEnemy(foe ? id : 0);
+        controller->SetCombatAlly(character != nullptr && !foe ? id : 0);
+    }
     controller->HandleActionFromMouse(true, false, false, false, target.GetCoords().GetOrigin(), id);
     return true;
 }
 
-// A click on the ground at a place of the hero's region.
-bool QuestFightClickGround(float x, float z)
+// A click on the ground at a place of the hero's region (a bare one leaves the foe and friend of
+// the last click as they were).
+bool QuestFightClickGround(bool bare, float x, float z)
 {
     Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
     ControllerPlayer* controller = QuestFightHeroController();
@@ -111,8 +120,10 @@ bool QuestFightClickGround(float x, float z)
         return false;
     WorldVec3 goal(hero->GetCoords().GetOrigin().GetRegion(), Vec3(x, 0.0f, z));
     goal.PutOnFloor();
-    controller->SetCombatEnemy(0);
-    controller->SetCombatAlly(0);
+    if (!bare) {
+        controller->SetCombatEnemy(0);
+        controller->SetCombatAlly(0);
+    }
     unsigned target = 0;
     return controller->HandleActionFromMouse(true, false, false, false, goal, target);
 }
@@ -255,6 +266,14 @@ void NetPeerQuestFight::Observe()
             const Vec3 at = entity->GetCoords().GetOrigin().GetRegionPosition();
             firstSeenAt[entity->GetObjectId()] = {at.x, at.y, at.z};
         }
+    if (takeLoot)
+        ObserveClientsThings();
+    // A swing of the host's hero once it stands aside: a blow asked before the walk and struck
+    // after it.
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        host && standsAside && !chiefDead && hero != nullptr && hero->GetActionHandler() != nullptr &&
+        hero->GetActionHandler()->GetActionType() == CharacterActionTypeAttack)
+        Once("scene-host-swings-aside");
     if (chief == nullptr)
         return;
     chiefId = chief->GetObjectId();
@@ -270,6 +289,9 @@ void NetPeerQuestFight::Observe()
         if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
             hero != nullptr && hero->GetObjectId() == chief->GetCombatManager().GetAttackerId()) {
             ownHeroStruckChief = true;
+            ++ownBlowsLanded;
+            if (host && standsAside)
+                line(std::string("scene-host-blow-aside") + (text + std::strlen("scene-chief-life")));
             // The chief may come out while the host's hero still fights the round and take its
             // blows there: that is the host's hero fighting the chief too.
             if (host)
@@ -302,6 +324,30 @@ void NetPeerQuestFight::Observe()
     }
 }
 
+void NetPeerQuestFight::ObserveClientsThings()
+{
+    const uint32_t local = gGameEngine->GetPlayerId();
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects) {
+        const auto* hero = DynamicCast<Player>(object);
+        // The host watches the client's heroes, the client its own.
+        if (hero == nullptr || !hero->IsInWorld() || (host ? hero->GetObjectId() >> 28 == 0 : hero->GetObjectId() != local))
+            continue;
+        for (const auto& [id, text] : loot)
+            if (hero->HasItem(id) && ObjectManager::Get()->GetObject<Item>(id) != nullptr)
+                if (heldThings.emplace(id, hero->GetObjectId()).second)
+                    line("scene-held " + NetPeerHex(id) + " " + NetPeerHex(hero->GetObjectId()));
+    }
+    for (const auto& [id, holder] : heldThings) {
+        const Player* hero = ObjectManager::Get()->GetObject<Player>(holder);
+        if (hero == nullptr || !hero->IsInWorld())
+            continue;
+        if (!hero->HasItem(id) || ObjectManager::Get()->GetObject<Item>(id) == nullptr)
+            Once("scene-lost " + NetPeerHex(id));
+    }
+}
+
 bool NetPeerQuestFight::Attack()
 {
     if (Monster* chief = QuestFightFind<Monster>(kQuestFightChief); chief != nullptr && chief->IsAlive()) {
@@ -310,17 +356,17 @@ bool NetPeerQuestFight::Attack()
         // take back the blows queued (which would take the client's kill). The client's hero
         // presses on.
         if (const ControllerPlayer* controller = QuestFightHeroController();
-            host && controller != nullptr && controller->GetCurrentEnemy() == chief->GetObjectId() &&
+            host && !hammer && controller != nullptr && controller->GetCurrentEnemy() == chief->GetObjectId() &&
             controller->GetExecutingStateName() != nullptr &&
             (std::string(controller->GetExecutingStateName()) == "UseSkill" ||
              std::string(controller->GetExecutingStateName()) == "MoveToUseSkill"))
             return true;
         if (host)
             ++hostBlowsAsked;
-        return QuestFightClickOn(*chief);
+        return QuestFightClickOn(hammer, *chief);
     }
     // Not yet in this machine's view: into the pen.
-    return QuestFightClickGround(kQuestFightPenX, kQuestFightPenZ);
+    return QuestFightClickGround(hammer, kQuestFightPenX, kQuestFightPenZ);
 }
 
 bool NetPeerQuestFight::AttackPatrol()
@@ -345,8 +391,8 @@ bool NetPeerQuestFight::AttackPatrol()
             }
         }
     if (nearest != nullptr)
-        return QuestFightClickOn(*nearest);
-    return QuestFightClickGround(kQuestFightRoundX, kQuestFightRoundZ);
+        return QuestFightClickOn(hammer, *nearest);
+    return QuestFightClickGround(hammer, kQuestFightRoundX, kQuestFightRoundZ);
 }
 
 void NetPeerQuestFight::DriveHost()
@@ -362,7 +408,7 @@ void NetPeerQuestFight::DriveHost()
         lastHostClick = now;
         if (Item* sword = QuestFightFind<Item>(kQuestFightSword)) {
             ++swordTries;
-            QuestFightClickOn(*sword);
+            QuestFightClickOn(hammer, *sword);
         }
         return;
     }
@@ -409,16 +455,53 @@ void NetPeerQuestFight::DriveHost()
     // lossy link the client's blows reach the server in bursts, and one burst may take the chief
     // from more than half its life to a last blow's worth while the host's blow is on its way.
     if (chief != nullptr &&
-        (chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f || hostBlowsAsked >= kQuestFightHostBlows)) {
+        (chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f ||
+         (hammer ? ownBlowsLanded : hostBlowsAsked) >= kQuestFightHostBlows)) {
         Once("scene-host-steps-back");
         // Clicked again until the hero stands there: a click in the middle of a swing can be
         // lost, and the swings that follow would take the client's kill.
-        if (QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) > 1.5f)
-            QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
+        if (QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) > 1.5f) {
+            QuestFightClickGround(hammer, kQuestFightAsideX, kQuestFightAsideZ);
+        } else if (!standsAside) {
+            standsAside = true;
+            line("scene-host-aside");
+        }
         return;
     }
     Once("scene-host-attacks");
     Attack();
+}
+
+bool NetPeerQuestFight::TakeChiefsThings(const PassFor& passFor)
+{
+    using std::chrono::milliseconds;
+    Player* hero = gGameEngine->GetMainPlayer();
+    if (hero == nullptr)
+        return false;
+    std::vector<uint32_t> things;
+    for (const auto& [id, text] : loot)
+        if (const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+            item != nullptr && item->IsInWorld() && std::count(std::begin(kQuestFightTaken), std::end(kQuestFightTaken),
+                                                               NetPeerNormal(item->GetObjectName())) != 0)
+            things.push_back(id);
+    for (uint32_t id : things) {
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        if (item == nullptr || !item->IsInWorld())
+            continue;
+        line("scene-take " + NetPeerHex(id));
+        QuestFightClickOn(hammer, *item);
+        const bool held = passFor(milliseconds(20000), [hero, id] { return hero->HasItem(id); });
+        if (!held) {
+            line("scene-failed the hero could not take " + NetPeerHex(id));
+            return false;
+        }
+    }
+    // Still there a while later.
+    passFor(milliseconds(2000), [] { return false; });
+    for (uint32_t id : things)
+        line("scene-kept-here " + NetPeerHex(id) +
+             (hero->HasItem(id) && ObjectManager::Get()->GetObject<Item>(id) != nullptr ? " yes" : " no"));
+    return true;
 }
 
 bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
@@ -434,9 +517,17 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     // The keeper gives the errand.
     if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
-        QuestFightClickOn(*keeper);
+        QuestFightClickOn(hammer, *keeper);
     if (!passFor(milliseconds(15000), [] { return QuestFightStepDone(0); })) {
-        line("scene-failed the keeper gave no errand");
+        const ControllerPlayer* controller = QuestFightHeroController();
+        const Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper);
+        const Player* hero = gGameEngine->GetMainPlayer();
+        char where[200];
+        std::snprintf(where, sizeof(where), " (state %s, %.1f from the keeper, quests %d)",
+                      controller != nullptr && controller->GetExecutingStateName() != nullptr ? controller->GetExecutingStateName() : "none",
+                      keeper != nullptr && hero != nullptr ? static_cast<double>((keeper->GetCoords().GetOrigin() - hero->GetCoords().GetOrigin()).Length()) : -1.0,
+                      QuestRepository::Get() != nullptr ? int(QuestRepository::Get()->GetNumQuests()) : -1);
+        line(std::string("scene-failed the keeper gave no errand") + where);
         return false;
     }
     line("scene-talked");
@@ -457,9 +548,9 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     line("scene-patrol-felled");
     // Away from the keeper, which ends its words (what waits for them follows), then to the gate.
-    QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
+    QuestFightClickGround(hammer, kQuestFightAsideX, kQuestFightAsideZ);
     passFor(milliseconds(12000), [] { return QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) < 1.5f; });
-    QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
+    QuestFightClickGround(hammer, kQuestFightGateFrontX, kQuestFightGateFrontZ);
     passFor(milliseconds(12000),
             [] { return QuestFightHeroDistance(kQuestFightGateFrontX, kQuestFightGateFrontZ) < 1.5f; });
     if (!passFor(milliseconds(12000), [this] { return GateOpen(); })) {
@@ -522,7 +613,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     if (newestGold != 0) {
         Item* item = ObjectManager::Get()->GetObject<Item>(newestGold);
         const uint32_t itemId = newestGold;
-        QuestFightClickOn(*item);
+        QuestFightClickOn(hammer, *item);
         const bool taken = passFor(milliseconds(20000), [itemId] {
             const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
             return lying == nullptr || !lying->IsInWorld();
@@ -532,6 +623,8 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
             return false;
     }
     passFor(milliseconds(2000), [] { return false; });
+    if (takeLoot && !TakeChiefsThings(passFor))
+        return false;
 
     // Back to the keeper, who pays and ends the errand. Clicked again now and then: a click
     // taken while the hero's last swing or pick-up ends can be lost.
@@ -542,7 +635,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
             if (QuestFightClock::now() - lastKeeperClick > milliseconds(4000)) {
                 lastKeeperClick = QuestFightClock::now();
                 if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
-                    QuestFightClickOn(*keeper);
+                    QuestFightClickOn(hammer, *keeper);
             }
             return false;
         })) {
@@ -665,6 +758,9 @@ void NetPeerQuestFight::NoteAttack(uint32_t attacker, uint32_t defender, uint16_
     if (chief == nullptr || NetPeerNormal(chief->GetObjectName()) != kQuestFightChief)
         return;
     line("scene-attack " + NetPeerHex(attacker) + " " + std::to_string(seed));
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        host && standsAside && hero != nullptr && hero->GetObjectId() == attacker)
+        line("scene-host-attack-aside " + std::to_string(seed));
 }
 
 void NetPeerQuestFight::NoteInspectAnswer(const InspectHelperPacket& answer)

@@ -29,7 +29,17 @@ public:
     // Passes the game until the test answers true or the time is up; the test's last answer.
     using PassFor = std::function<bool(std::chrono::milliseconds, const std::function<bool()>&)>;
 
-    NetPeerQuestFight(Line line, bool host) : line(std::move(line)), host(host) {}
+    // With hammer the host's hero clicks the chief every 400 ms whatever it is doing, and once
+    // it stands aside each attack, swing and blow of its hero the host then sees is written
+    // ("scene-host-aside", "scene-host-attack-aside", "scene-host-swings-aside",
+    // "scene-host-blow-aside").
+    // With takeLoot the client's hero also takes the chief's potion and armour after its gold,
+    // and both machines watch them in its bags ("scene-take", "scene-held", "scene-lost",
+    // "scene-kept-here").
+    NetPeerQuestFight(Line line, bool host, bool hammer = false, bool takeLoot = false)
+        : line(std::move(line)), host(host), hammer(hammer), takeLoot(takeLoot)
+    {
+    }
 
     // Each pass, on both peers.
     void Observe();
@@ -55,9 +65,19 @@ private:
     bool GateOpen() const;
     bool RewardNoted() const;
     void Once(const std::string& text);
+    // The client: the chief's potion and armour picked up, one after the other.
+    bool TakeChiefsThings(const PassFor& passFor);
+    // Each pass with takeLoot: the chief's things in the watched hero's bags.
+    void ObserveClientsThings();
 
     Line line;
     bool host;
+    bool hammer;
+    bool takeLoot;
+    // Each of the chief's things a watched hero has held, with that hero.
+    std::map<uint32_t, uint32_t> heldThings;
+    // Set once the host's hero, sent aside, stands there.
+    bool standsAside = false;
     uint32_t chiefId = 0;
     bool chiefDead = false;
     bool inspected = false;
@@ -69,6 +89,9 @@ private:
     bool ownHeroStruckChief = false;
     // The host's clicks on the chief that asked its hero for a blow.
     int hostBlowsAsked = 0;
+    // The blows of this machine's hero that took some of the chief's life. The hammering host
+    // counts these, not its clicks, before it steps aside: most of its clicks ask no blow.
+    int ownBlowsLanded = 0;
     long long lastMoney = -1;
     float lastLife = -1.0f;
     int lastGateState = -1;
