@@ -31,6 +31,7 @@
 
 #include "Engine/Files/IOStreamRead.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Main/PlayThrough/TunicChoice.h"
 #include "Support/PlayThrough/ProgramFight.h"
 #include "Support/PlayThrough/ProgramMenus.h"
 #include "Support/PlayThrough/ProgramScreen.h"
@@ -90,28 +91,9 @@ bool IsGoldFigure(const ScreenRgb& p)
     return std::abs(p.red - 0xFF) <= 40 && std::abs(p.green - 0xD6) <= 40 && std::abs(p.blue - 0x66) <= 50;
 }
 
-// The new hero's window (at (50, 200)) and its tunic box within it: the box at (250, 110), 110 by
-// 20, its button beside it, 20 across; a click opens the list of swatches below it.
+// The new hero's window, at (50, 200).
 constexpr int kNewHeroX = 50;
 constexpr int kNewHeroY = 200;
-constexpr int kTunicBoxX = kNewHeroX + 250;
-constexpr int kTunicBoxY = kNewHeroY + 110;
-constexpr int kTunicBoxWidth = 110;
-constexpr int kTunicBoxHeight = 20;
-constexpr int kTunicButtonX = kTunicBoxX + kTunicBoxWidth;
-// The list's rows reach this far below the box.
-constexpr int kTunicListHeight = 120;
-// The "Rose" swatch (0.6, 0.24, 0.24 of full), drawn flat.
-bool IsRoseSwatch(const ScreenRgb& p)
-{
-    return std::abs(p.red - 153) <= 6 && std::abs(p.green - 61) <= 6 && std::abs(p.blue - 61) <= 6;
-}
-struct SwatchPatch
-{
-    int count = 0;
-    double x = 0.0;
-    double y = 0.0;
-};
 // Where the play menu's figure of the chosen hero stands, turning, left of the middle of the
 // backdrop (as seen on the screen: 106 by 292 at (192, 299) facing the player), and how much of
 // the rose tunic shows there: some 19,000 pixels as seen, and none of the default blue.
@@ -124,14 +106,6 @@ constexpr int kFigureBluePixels = 100;
 // In the world, about the hero: some 3,500 pixels of the rose as seen, and none of the blue.
 constexpr int kWorldRosePixels = 1000;
 constexpr int kWorldBluePixels = 100;
-// The rose tunic (993D3D, its chequer 8A3737) as the lights of the menu's figure and of the
-// world show it: red well above green, blue as much as green. The satyr's hide has blue well
-// above green; the crates' wood, the tiles and the evening ground have green well above blue.
-bool IsTunicRose(const ScreenRgb& p)
-{
-    return p.red > 60 && p.red * 10 > p.green * 18 && p.blue * 10 >= p.green * 8 && p.blue * 10 <= p.green * 12;
-}
-
 // What the hero's files hold of its play, as the program reads them back.
 struct SavedHero
 {
@@ -390,31 +364,8 @@ protected:
                                        kMenuFigureHeight, &IsTunicBlue)};
     }
 
-    // Swatch pixels in a window rectangle, and their middle.
-    SwatchPatch SwatchIn(int left, int top, int width, int height)
-    {
-        SwatchPatch patch;
-        XwdScreen screen;
-        if (!hand->Look(screen))
-            return patch;
-        const ProgramWindow& window = hand->Window();
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x)
-                if (IsRoseSwatch(PixelAt(screen, window.x + x, window.y + y))) {
-                    ++patch.count;
-                    patch.x += x;
-                    patch.y += y;
-                }
-        if (patch.count > 0) {
-            patch.x /= patch.count;
-            patch.y /= patch.count;
-        }
-        return patch;
-    }
-
-    // Play on the main menu → the new hero's window: the name typed, the first gem, the tunic
-    // box opened and its rose swatch taken (the pointer rests on the row, which the click then
-    // takes), the box showing rose; Create → the menu's figure of the new hero in rose, not the
+    // Play on the main menu → the new hero's window: the name typed, the first gem, the rose
+    // tunic taken from the tunic box; Create → the menu's figure of the new hero in rose, not the
     // default blue → Next.
     void CreateTheRoseHero(const MenuLook& menu)
     {
@@ -424,27 +375,8 @@ protected:
             << Failed("1-create", "Play opened no window for a new hero");
         ASSERT_TRUE(input->Type(kWholeGameHero)) << "the keyboard has no key for the name's letters";
         hand->Click(kNewHeroX + 100 + 7, kNewHeroY + 85 + 7);
-        const auto inTheBox = [&] { return SwatchIn(kTunicBoxX, kTunicBoxY, kTunicBoxWidth, kTunicBoxHeight); };
-        const auto inTheList = [&] {
-            return SwatchIn(kTunicBoxX, kTunicBoxY + kTunicBoxHeight, kTunicBoxWidth + 20, kTunicListHeight);
-        };
-        const auto chosen = [&] { return inTheBox().count > 300 && inTheList().count == 0; };
-        // A click the program read before it saw the pointer on the row takes another row: the
-        // list is opened again and the swatch taken again.
-        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
-            if (inTheList().count == 0)
-                hand->Click(kTunicButtonX + 10, kTunicBoxY + kTunicBoxHeight / 2);
-            ASSERT_TRUE(LookUntil(10, [&] { return inTheList().count > 200; }))
-                << Failed("1-tunic", "the tunic box opened no list with the rose swatch: " +
-                                         std::to_string(inTheList().count) + " rose pixels below it");
-            const SwatchPatch row = inTheList();
-            hand->MoveTo(row.x, row.y);
-            hand->Click(row.x, row.y);
-            LookUntil(5, chosen);
-        }
-        ASSERT_TRUE(chosen()) << Failed("1-tunic", "the tunic box does not show rose: " +
-                                                       std::to_string(inTheBox().count) + " rose pixels in it, " +
-                                                       std::to_string(inTheList().count) + " below");
+        const std::string tunic = ChooseTheRoseTunic(*hand);
+        ASSERT_TRUE(tunic.empty()) << Failed("1-tunic", tunic);
         hand->Click(kNewHeroX + 60 + 48, kNewHeroY + 165 + 12);
         ASSERT_TRUE(LookUntil(30, [&] { return !IsNewHeroWindowShown(*hand); }))
             << Failed("1-create", "Create left the new hero's window open");
