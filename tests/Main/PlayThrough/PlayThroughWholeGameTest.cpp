@@ -106,6 +106,7 @@ constexpr int kFigureBluePixels = 100;
 // In the world, about the hero: some 3,500 pixels of the rose as seen, and none of the blue.
 constexpr int kWorldRosePixels = 1000;
 constexpr int kWorldBluePixels = 100;
+
 // What the hero's files hold of its play, as the program reads them back.
 struct SavedHero
 {
