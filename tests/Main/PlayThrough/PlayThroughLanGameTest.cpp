@@ -1,8 +1,9 @@
 // Two players in one LAN game on this machine, each with the real program on a screen of its
 // own, by the players' hands alone: one hosts from the play menu (Host, LAN, Next), the other
-// joins (Join, LAN, Next, the game chosen in the LAN list, Next). Each screen shows the other's
-// hero; a line the host says in the chat shows on the guest's screen; both save and quit through
-// the in-game menu, and each keeps its hero's file. A second game has the host kill the satyr
+// joins (Join, LAN, Next, the game chosen in the LAN list, Next), its hero made in the rose
+// tunic. Each screen shows the other's hero, the host's in the default blue, the guest's in rose;
+// a line the host says in the chat shows on the guest's screen; both save and quit through
+// the in-game menu, and each keeps its hero's file (the guest's with the rose tunic). A second game has the host kill the satyr
 // west of the spawn point; the guest walks over, picks up what it left through the labels Alt
 // shows, and its saved hero holds it. What is read is what a user keeps: the
 // screens, the files the programs write, their exit codes. A step that does not come about
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Main/PlayThrough/TunicChoice.h"
 #include "Support/LoopbackPorts.h"
 #include "Support/PlayThrough/ProgramFight.h"
 #include "Support/PlayThrough/ProgramLan.h"
@@ -94,9 +96,9 @@ protected:
     }
 
     // 1. The host: a new hero, Host, LAN, Next → the world it hosts. Meanwhile the guest: a new
-    // hero, Join, LAN, Next → the LAN list, which lists the game once it is up. 2. The guest
-    // chooses the game in its LAN list, Next → the host's world.
-    void MeetInTheLanWorld()
+    // hero (in the rose tunic with `roseGuest`), Join, LAN, Next → the LAN list, which lists the
+    // game once it is up. 2. The guest chooses the game in its LAN list, Next → the host's world.
+    void MeetInTheLanWorld(bool roseGuest = false)
     {
         std::string step = CreateHeroOnThePlayMenu(host->Hand(), menus[0], "warden");
         ASSERT_TRUE(step.empty()) << host->Failed("1-create", step);
@@ -104,7 +106,8 @@ protected:
         ASSERT_TRUE(step.empty()) << host->Failed("1-host", step);
         step = ClickNext(host->Hand());
         ASSERT_TRUE(step.empty()) << host->Failed("1-next", step);
-        step = CreateHeroOnThePlayMenu(guest->Hand(), menus[1], "rover");
+        step = roseGuest ? CreateTheRoseHero(guest->Hand(), menus[1], "rover")
+                         : CreateHeroOnThePlayMenu(guest->Hand(), menus[1], "rover");
         ASSERT_TRUE(step.empty()) << guest->Failed("2-create", step);
         step = ChooseLanRole(guest->Hand(), LanRole::Join);
         ASSERT_TRUE(step.empty()) << guest->Failed("2-join", step);
@@ -115,11 +118,104 @@ protected:
         Reached("the host in its world");
 
         // 2. The guest chooses the game in its LAN list, Next → the host's world.
-        step = JoinTheFirstListedGame(guest->Hand(), 150);
+        step = roseGuest ? JoinAsTheRoseGuest(150) : JoinTheFirstListedGame(guest->Hand(), 150);
         ASSERT_TRUE(step.empty()) << guest->Failed("2-list", step);
-        ASSERT_TRUE(LookUntil(150, [&] { return IsInTheLanWorld(guest->Hand()); }))
-            << guest->Failed("2-world", "the joined world with the hero and the HUD never showed");
+        ASSERT_TRUE(LookUntil(150, [&] {
+            return roseGuest ? IsTheRoseGuestInTheWorld() : IsInTheLanWorld(guest->Hand());
+        })) << guest->Failed("2-world", roseGuest ? "the joined world with the hero in rose and the HUD never showed"
+                                                  : "the joined world with the hero and the HUD never showed");
         Reached("the guest in the host's world");
+    }
+
+    // Play on the main menu → the new hero's window: the name typed, the rose tunic taken from
+    // the tunic box, Create → Next lit. A click the program read before it saw the pointer there
+    // is made again. Empty when done.
+    static std::string CreateTheRoseHero(ProgramHand& hand, const MenuLook& menu, const std::string& name)
+    {
+        if (menu.buttons.empty())
+            return "no main menu to start from";
+        for (int attempt = 0; attempt < 3 && !IsNewHeroWindowShown(hand); ++attempt) {
+            hand.Click(menu.buttons.front().first, menu.buttons.front().second);
+            LookUntil(15, [&] { return IsNewHeroWindowShown(hand); });
+        }
+        if (!IsNewHeroWindowShown(hand))
+            return "Play opened no window for a new hero";
+        if (!hand.Input().Type(name))
+            return "the keyboard has no key for the name's letters";
+        const std::string tunic = ChooseTheRoseTunic(hand);
+        if (!tunic.empty())
+            return tunic;
+        // The new hero's window at (50, 200), its Create button (96 by 24) at (60, 165) in it.
+        for (int attempt = 0; attempt < 3 && IsNewHeroWindowShown(hand); ++attempt) {
+            hand.Click(50 + 60 + 48, 200 + 165 + 12);
+            LookUntil(15, [&] { return !IsNewHeroWindowShown(hand); });
+        }
+        if (IsNewHeroWindowShown(hand))
+            return "Create left the new hero's window open";
+        if (!LookUntil(10, [&] { return IsNextLit(hand); }))
+            return "Next stayed dimmed with the new hero chosen";
+        return std::string();
+    }
+
+    // JoinTheFirstListedGame for the guest in rose: on the LAN list (its first row's middle at
+    // (200, 93)) the first game is chosen until Next lights, then Next; two clicks that a slow
+    // frame takes as one double click join at once, into the world. Empty when done.
+    std::string JoinAsTheRoseGuest(int seconds)
+    {
+        ProgramHand& hand = guest->Hand();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (IsTheRoseGuestInTheWorld())
+                return std::string();
+            hand.MoveTo(200.0, 93.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            hand.Click(200.0, 93.0);
+            bool lit = false;
+            if (LookUntil(10, [&] {
+                    lit = IsNextLit(hand);
+                    return lit || IsTheRoseGuestInTheWorld();
+                }))
+                return lit ? ClickNext(hand) : std::string();
+        }
+        return "no game to choose in the LAN list";
+    }
+
+    // The patches of rose in a seat's view, largest first.
+    static std::vector<ColourPatch> RosePatches(ProgramHand& hand)
+    {
+        XwdScreen screen;
+        if (!hand.Look(screen))
+            return {};
+        return ViewPatches(screen, hand.Window(), &IsTunicRose, 40, false);
+    }
+
+    // The guest's world with the HUD over it: the life bar, and its own hero in rose in the
+    // middle of the view.
+    bool IsTheRoseGuestInTheWorld()
+    {
+        if (LookAtLanWorld(guest->Hand()).life <= 1000)
+            return false;
+        const ProgramWindow& window = guest->Hand().Window();
+        const std::vector<ColourPatch> roses = RosePatches(guest->Hand());
+        return std::any_of(roses.begin(), roses.end(), [&](const ColourPatch& patch) {
+            return patch.pixels > 300 && std::hypot(patch.x - window.width / 2.0, patch.y - window.height / 2.0) < 120.0;
+        });
+    }
+
+    // A seat's view shows both heroes apart: the host's in blue and the guest's in rose, and no
+    // second hero in blue. `told`: what it shows.
+    static bool ShowsBlueAndRose(ProgramHand& hand, std::string& told)
+    {
+        const LanWorldLook look = LookAtLanWorld(hand);
+        const std::vector<ColourPatch> roses = RosePatches(hand);
+        const auto blues = std::count_if(look.heroes.begin(), look.heroes.end(),
+                                         [](const ColourPatch& patch) { return patch.pixels > 150; });
+        told = std::to_string(blues) + " heroes in blue, " +
+               (roses.empty() ? std::string("no rose") : "the most rose " + std::to_string(roses.front().pixels) +
+                                                             " pixels");
+        return blues == 1 && !roses.empty() && roses.front().pixels > 150 &&
+               std::hypot(roses.front().x - look.heroes.front().x, roses.front().y - look.heroes.front().y) >
+                   kLanGameApartPixels;
     }
 
     // The guest, then the host: saved and left; each program ends well and its hero's file holds
@@ -178,32 +274,25 @@ TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanLis
     ASSERT_NO_FATAL_FAILURE(StartBoth());
     Reached("both main menus");
 
-    ASSERT_NO_FATAL_FAILURE(MeetInTheLanWorld());
+    ASSERT_NO_FATAL_FAILURE(MeetInTheLanWorld(true));
     std::string step;
 
     // 3. The guest comes in beside the host's hero; it walks off to the left (a click on the
-    // ground), and each screen then shows two heroes in the tunic, apart.
+    // ground), and each screen then shows the two heroes apart, each in its own tunic: the host
+    // sees the guest's rose.
     const ProgramWindow& guestWindow = guest->Hand().Window();
-    const auto twoHeroes = [](LanSeat& seat, LanWorldLook& look) {
-        return LookUntil(10, [&] {
-            look = LookAtLanWorld(seat.Hand());
-            return look.heroes.size() >= 2 && look.heroes[1].pixels > 150;
-        });
+    const auto bothHeroes = [](LanSeat& seat, std::string& told) {
+        return LookUntil(10, [&] { return ShowsBlueAndRose(seat.Hand(), told); });
     };
-    LanWorldLook apart;
-    for (int attempt = 0; attempt < 3 && (attempt == 0 || !twoHeroes(*guest, apart)); ++attempt) {
+    std::string told;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || !bothHeroes(*guest, told)); ++attempt) {
         guest->Hand().MoveTo(guestWindow.width / 2.0 - 220.0, guestWindow.height / 2.0 - 20.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         guest->Hand().Click(guestWindow.width / 2.0 - 220.0, guestWindow.height / 2.0 - 20.0);
     }
     for (LanSeat* seat : {host.get(), guest.get()}) {
-        LanWorldLook look;
-        const bool seen = LookUntil(40, [&] {
-            look = LookAtLanWorld(seat->Hand());
-            return look.heroes.size() >= 2 && look.heroes[1].pixels > 150;
-        });
-        EXPECT_TRUE(seen) << seat->Failed("3-other", "no second hero in view: " + std::to_string(look.heroes.size()) +
-                                                        " patches of the tunic's blue");
+        const bool seen = LookUntil(40, [&] { return ShowsBlueAndRose(seat->Hand(), told); });
+        EXPECT_TRUE(seen) << seat->Failed("3-other", "not both heroes in their tunics in view: " + told);
     }
 
     Reached("each sees the other");
@@ -243,9 +332,13 @@ TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanLis
 
     Reached("the line said");
 
-    // 5. Both save and leave; each program ends well and its hero's file holds its hero.
+    // 5. Both save and leave; each program ends well and its hero's file holds its hero, the
+    // guest's with the rose tunic.
     LanSavedHero saved[2];
     ASSERT_NO_FATAL_FAILURE(SaveAndQuitBoth(saved));
+    std::string texture;
+    EXPECT_TRUE(ReadSavedPropertyAt(ReadTextFile(guest->HeroFolder() / "Player.chr"), "playerTexture", 0, texture));
+    EXPECT_EQ(texture, "Meshes/Demo/HeroRose.tex");
 }
 
 // The host takes the slab's sword by the spawn point and kills the satyr on its round west of

@@ -1,9 +1,11 @@
 // One hero's whole life with the real program, by the player's hand alone: scripts/run in a
 // window on a virtual screen, driven by the X server's test input. A hero is made on the main
-// menu and enters the world; Escape, Save, OK, Exit, Yes take it back to the main menu, and Quit
-// ends the program. The next start lists the hero, enters the world with it, and saves again: the
-// files then hold what the first run saved. A second case fights the satyr with the button held
-// on it, picks up its gear by the labels Alt shows, drags its ring into the ring box of the
+// menu in the rose tunic, which the play menu's figure of it and the world then show, and enters
+// the world; the character window shows its gold; Escape, Save, OK, Exit, Yes take it back to the
+// main menu, and Quit ends the program. The next start lists the hero, in rose still, enters the
+// world with it, and saves again: the files then hold what the first run saved. A second case
+// fights the satyr with the button held on it, picks up its gear by the labels Alt shows (the
+// character window's gold then reads otherwise), drags its ring into the ring box of the
 // character window, and plays on after a restart. What is read is what a user keeps: the
 // screen, the files the program writes, its exit code. A step that does not come about within
 // its limit fails with the screen as it was, written beside the test's output.
@@ -29,6 +31,7 @@
 
 #include "Engine/Files/IOStreamRead.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Main/PlayThrough/TunicChoice.h"
 #include "Support/PlayThrough/ProgramFight.h"
 #include "Support/PlayThrough/ProgramMenus.h"
 #include "Support/PlayThrough/ProgramScreen.h"
@@ -73,6 +76,36 @@ bool IsRingGem(const ScreenRgb& p)
     return std::abs(p.red - 0x40) + std::abs(p.green - 0xA0) + std::abs(p.blue - 0xE0) < 60;
 }
 constexpr int kRingGemPixels = 20;
+
+// The hero's gold in the character window (data/demo's: right-aligned in a box at (262, 542),
+// 140 by 16, below the bag; its lowest rows are the window's gilt frame, left out) and the pale
+// gold of its figures (FFD666, drawn unlit over a shadow); the least of their ink that is a
+// number ("50" shows 46 pixels).
+constexpr int kGoldX = 262;
+constexpr int kGoldY = 542;
+constexpr int kGoldWidth = 140;
+constexpr int kGoldHeight = 14;
+constexpr int kGoldInkPixels = 20;
+bool IsGoldFigure(const ScreenRgb& p)
+{
+    return std::abs(p.red - 0xFF) <= 40 && std::abs(p.green - 0xD6) <= 40 && std::abs(p.blue - 0x66) <= 50;
+}
+
+// The new hero's window, at (50, 200).
+constexpr int kNewHeroX = 50;
+constexpr int kNewHeroY = 200;
+// Where the play menu's figure of the chosen hero stands, turning, left of the middle of the
+// backdrop (as seen on the screen: 106 by 292 at (192, 299) facing the player), and how much of
+// the rose tunic shows there: some 19,000 pixels as seen, and none of the default blue.
+constexpr int kMenuFigureX = 140;
+constexpr int kMenuFigureY = 270;
+constexpr int kMenuFigureWidth = 220;
+constexpr int kMenuFigureHeight = 330;
+constexpr int kFigureRosePixels = 5000;
+constexpr int kFigureBluePixels = 100;
+// In the world, about the hero: some 3,500 pixels of the rose as seen, and none of the blue.
+constexpr int kWorldRosePixels = 1000;
+constexpr int kWorldBluePixels = 100;
 
 // What the hero's files hold of its play, as the program reads them back.
 struct SavedHero
@@ -264,6 +297,8 @@ protected:
     }
 
     // Main menu → Play → the new hero's window → a name, Create → Next → the world with the HUD.
+    // With `rose`, the rose tunic is chosen in the window, and the figure the play menu shows of
+    // the new hero wears it before Next.
     void EnterAsANewHero()
     {
         StartTheProgram();
@@ -272,11 +307,105 @@ protected:
         ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("1-menu", "the main menu's six buttons never showed");
         if (grabScreens)
             Grab("main-menu.png");
-        const std::string created = CreateHeroThroughTheMenus(*hand, menu, kWholeGameHero);
-        ASSERT_TRUE(created.empty()) << Failed("1-create", created);
-        ASSERT_TRUE(LookUntil(150, [&] { return fight->IsInTheWorld(); }))
+        if (rose) {
+            ASSERT_NO_FATAL_FAILURE(CreateTheRoseHero(menu));
+        } else {
+            const std::string created = CreateHeroThroughTheMenus(*hand, menu, kWholeGameHero);
+            ASSERT_TRUE(created.empty()) << Failed("1-create", created);
+        }
+        ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
             << Failed("1-world", "the world with the hero and the HUD never showed");
         ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
+    }
+
+    // Whether the hero wears the rose tunic from the new hero's window on.
+    bool rose = false;
+
+    // The world with the HUD over it: the life bar, and the hero in its tunic.
+    bool IsInTheWorld()
+    {
+        if (!rose)
+            return fight->IsInTheWorld();
+        return fight->LookAtWorld().life > 1000 && WorldTunic().rose > 300;
+    }
+
+    // The tunics a look finds: rose and the default blue pixels.
+    struct TunicSeen
+    {
+        int rose = 0;
+        int blue = 0;
+        std::string Told() const
+        {
+            return std::to_string(rose) + " rose and " + std::to_string(blue) + " blue pixels";
+        }
+    };
+    // About the hero in the world, which the camera keeps in the middle of the view (its tunic
+    // above the middle), outside the HUD.
+    TunicSeen WorldTunic()
+    {
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return TunicSeen();
+        const ProgramWindow& window = hand->Window();
+        const double x = window.width / 2.0;
+        const double y = window.height / 2.0 - 60.0;
+        return TunicSeen{ViewPatchAround(screen, window, x, y, 160.0, &IsTunicRose).pixels,
+                         ViewPatchAround(screen, window, x, y, 160.0, &IsTunicBlue).pixels};
+    }
+    // The play menu's figure of the chosen hero, where it stands in the backdrop.
+    TunicSeen MenuFigureTunic()
+    {
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return TunicSeen();
+        const ProgramWindow& window = hand->Window();
+        return TunicSeen{CountInWindow(screen, window, kMenuFigureX, kMenuFigureY, kMenuFigureWidth,
+                                       kMenuFigureHeight, &IsTunicRose),
+                         CountInWindow(screen, window, kMenuFigureX, kMenuFigureY, kMenuFigureWidth,
+                                       kMenuFigureHeight, &IsTunicBlue)};
+    }
+
+    // Play on the main menu → the new hero's window: the name typed, the first gem, the rose
+    // tunic taken from the tunic box; Create → the menu's figure of the new hero in rose, not the
+    // default blue → Next.
+    void CreateTheRoseHero(const MenuLook& menu)
+    {
+        ASSERT_FALSE(menu.buttons.empty());
+        hand->Click(menu.buttons.front().first, menu.buttons.front().second);
+        ASSERT_TRUE(LookUntil(30, [&] { return IsNewHeroWindowShown(*hand); }))
+            << Failed("1-create", "Play opened no window for a new hero");
+        ASSERT_TRUE(input->Type(kWholeGameHero)) << "the keyboard has no key for the name's letters";
+        hand->Click(kNewHeroX + 100 + 7, kNewHeroY + 85 + 7);
+        const std::string tunic = ChooseTheRoseTunic(*hand);
+        ASSERT_TRUE(tunic.empty()) << Failed("1-tunic", tunic);
+        hand->Click(kNewHeroX + 60 + 48, kNewHeroY + 165 + 12);
+        ASSERT_TRUE(LookUntil(30, [&] { return !IsNewHeroWindowShown(*hand); }))
+            << Failed("1-create", "Create left the new hero's window open");
+        ASSERT_TRUE(LookUntil(10, [&] { return IsNextLit(*hand); }))
+            << Failed("1-create", "Next stayed dimmed with the new hero chosen");
+        ASSERT_NO_FATAL_FAILURE(ExpectTheRoseFigure("1-figure"));
+        const PlayMenuNext next = PlayMenuNextOf(hand->Window());
+        hand->Click(next.x + PlayMenuNext::kWidth / 2, next.y + PlayMenuNext::kHeight / 2);
+    }
+
+    // The hero stands in the world in the rose tunic, and none of the blue.
+    void ExpectTheRoseHeroInTheWorld(const std::string& step)
+    {
+        TunicSeen seen;
+        ASSERT_TRUE(LookUntil(20, [&] {
+            seen = WorldTunic();
+            return seen.rose > kWorldRosePixels && seen.blue < kWorldBluePixels;
+        })) << Failed(step, "the hero in the world shows " + seen.Told());
+    }
+
+    // The play menu's figure of the chosen hero shows the rose tunic, and none of the blue.
+    void ExpectTheRoseFigure(const std::string& step)
+    {
+        TunicSeen seen;
+        ASSERT_TRUE(LookUntil(20, [&] {
+            seen = MenuFigureTunic();
+            return seen.rose > kFigureRosePixels && seen.blue < kFigureBluePixels;
+        })) << Failed(step, "the menu's figure of the hero shows " + seen.Told());
     }
 
     // A screen grab for the README, under the build's test output.
@@ -303,6 +432,10 @@ protected:
                 return hand->Look(now) && fight->ViewChanged(before, now) > quarter / 2;
             }))
             return Failed("1-inventory", "the character button opened no window");
+        // Below the bag, the hero's gold.
+        GoldShown gold;
+        if (!WaitForTheGold(gold))
+            return Failed("1-gold", "the character window shows no gold below the bag:\n" + gold.rows);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Grab("inventory.png");
         hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
@@ -314,6 +447,42 @@ protected:
         return std::string();
     }
 
+
+    // The gold as the character window shows it: its figures' ink, a row of '#' and '.' a line.
+    struct GoldShown
+    {
+        int ink = 0;
+        std::string rows;
+    };
+    GoldShown GoldInTheCharacterWindow()
+    {
+        GoldShown gold;
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return gold;
+        const ProgramWindow& window = hand->Window();
+        for (int y = kCharacterWindowY + kGoldY; y < kCharacterWindowY + kGoldY + kGoldHeight; ++y) {
+            for (int x = kCharacterWindowX + kGoldX; x < kCharacterWindowX + kGoldX + kGoldWidth; ++x) {
+                const bool ink = IsGoldFigure(PixelAt(screen, window.x + x, window.y + y));
+                gold.ink += ink ? 1 : 0;
+                gold.rows.push_back(ink ? '#' : '.');
+            }
+            gold.rows.push_back('\n');
+        }
+        return gold;
+    }
+    // The gold once the window shows it alike in three looks in a row (a frame reaches the
+    // screen in strips); `differentFrom`: and other than that.
+    bool WaitForTheGold(GoldShown& gold, const std::string& differentFrom = std::string())
+    {
+        GoldShown last;
+        return LookUntil(15, [&] {
+            gold = GoldInTheCharacterWindow();
+            const bool same = gold.rows == last.rows;
+            last = gold;
+            return same && gold.ink >= kGoldInkPixels && gold.rows != differentFrom;
+        });
+    }
 
     // The ring's gem in a window rectangle: how many pixels, and their middle.
     struct GemPatch
@@ -355,6 +524,21 @@ protected:
         return RingGemIn(kCharacterWindowX + kRingBoxX, kCharacterWindowY + kRingBoxY, kRingBoxSize, kRingBoxSize);
     }
 
+    // The gold the character window shows before the fight: the window opened by the HUD's
+    // character button and closed again.
+    std::string LookAtTheGoldBeforeTheFight()
+    {
+        hand->MoveTo(kFightPointerRestX, kFightPointerRestY);
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!WaitForTheGold(goldBeforeTheFight))
+            return Failed("2-gold", "the character window shows no gold below the bag:\n" + goldBeforeTheFight.rows);
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!LookUntil(10, [&] { return GoldInTheCharacterWindow().ink < kGoldInkPixels; }))
+            return Failed("2-gold", "the character button left the window open");
+        return std::string();
+    }
+    GoldShown goldBeforeTheFight;
+
     // The satyr's ring dragged into its box in the character window, which the HUD's character
     // button opens. Picked up, the ring went on the empty finger by itself (as the slab's sword
     // into the empty hand): it is taken off into the bag first, where the window shows it, and
@@ -371,6 +555,11 @@ protected:
                 return RingGemInTheBag().count >= kRingGemPixels || RingGemInTheRingBox().count >= kRingGemPixels;
             }))
             return Failed("3-ring", "the character window shows no ring, worn or in the bag");
+        // The satyr's gold picked up: the window's gold reads otherwise than before the fight.
+        GoldShown gold;
+        if (!WaitForTheGold(gold, goldBeforeTheFight.rows))
+            return Failed("3-gold", "the gold shown did not change with the satyr's, before:\n" +
+                                        goldBeforeTheFight.rows + "after:\n" + gold.rows);
         const double boxX = kCharacterWindowX + kRingBoxX + kRingBoxSize / 2.0;
         const double boxY = kCharacterWindowY + kRingBoxY + kRingBoxSize / 2.0;
         // A cell of the bag that a new hero's few things leave empty: the middle of its right half.
@@ -492,12 +681,18 @@ protected:
         ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(*hand); }))
             << Failed(run + "-listed", "no hero chosen to play on");
         EXPECT_FALSE(IsNewHeroWindowShown(*hand)) << "a saved hero is listed, not made anew";
+        if (rose) {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheRoseFigure(run + "-figure"));
+        }
         const PlayMenuNext next = PlayMenuNextOf(hand->Window());
         hand->Click(next.x + PlayMenuNext::kWidth / 2, next.y + PlayMenuNext::kHeight / 2);
-        ASSERT_TRUE(LookUntil(150, [&] { return fight->IsInTheWorld(); }))
+        ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
             << Failed(run + "-world", "the saved hero never entered the world");
         // A new window: the keyboard given to it, as on the first start.
         ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
+        if (rose) {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheRoseHeroInTheWorld(run + "-tunic"));
+        }
         if (slabEmpty) {
             // What the hero took stays taken: of the things Alt names (the chest among them), none
             // lies where the sword lay on the slab, beside the spawn point the hero rises at.
@@ -546,10 +741,13 @@ protected:
 
 TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterARestart)
 {
-    // 1. Main menu → Play → the new hero's window → a name, Create → Next → the world; the main
-    // menu, the HUD over the world and the inventory grabbed on the way.
+    // 1. Main menu → Play → the new hero's window → a name, the rose tunic, Create → the menu's
+    // figure in rose → Next → the world, the hero in rose; the main menu, the HUD over the world
+    // and the inventory (with the gold below the bag) grabbed on the way.
     grabScreens = true;
+    rose = true;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRoseHeroInTheWorld("1-tunic"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Grab("hud.png");
     const std::string taken = fight->TakeTheSlabSwordAndCloseTheHint();
@@ -579,23 +777,25 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
               1)
         << "the slab's sword kept by the hero";
 
-    // 5. The next start lists the hero and plays on with it: the slab is empty, and saved again,
-    // the files hold what the first run saved (the one sword).
+    // 5. The next start lists the hero, its figure in rose, and plays on with it in rose: the
+    // slab is empty, and saved again, the files hold what the first run saved (the one sword).
     ASSERT_NO_FATAL_FAILURE(PlayOnAfterARestart("5", first, true));
 }
 
-// 2. The hero, armed with the slab's sword, walks to the satyr's round, kills the satyr by the
-// button held on it and picks up its gear through the labels Alt shows; 3. the character window
-// shows the ring, which is dragged into its box. The save holds the kill, the satyr's sword,
-// ring (worn), potion and gold; 4. the next start plays on and saves the same. The program lives
-// up to seven minutes, the fight four of them: a hero that falls rises and walks to the round
-// again.
+// 2. The hero, armed with the slab's sword and its gold read in the character window, walks to
+// the satyr's round, kills the satyr by the button held on it and picks up its gear through the
+// labels Alt shows; 3. the character window shows other gold, and the ring, which is dragged
+// into its box. The save holds the kill, the satyr's sword, ring (worn), potion and gold; 4. the
+// next start plays on and saves the same. The program lives up to seven minutes, the fight four
+// of them: a hero that falls rises and walks to the round again.
 TEST_F(PlayThroughWholeGameTest, TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
     programSeconds = 420;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
     const std::string taken = fight->TakeTheSlabSwordAndCloseTheHint();
     ASSERT_TRUE(taken.empty()) << taken;
+    const std::string goldSeen = LookAtTheGoldBeforeTheFight();
+    ASSERT_TRUE(goldSeen.empty()) << goldSeen;
     // 2. The satyr killed by the left button held on it; its gear picked up through its labels.
     const std::string fought = fight->KillTheSatyr();
     RecordProperty("fight", fight->Trail());
