@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -106,8 +107,8 @@ protected:
         ASSERT_TRUE(step.empty()) << host->Failed("1-host", step);
         step = ClickNext(host->Hand());
         ASSERT_TRUE(step.empty()) << host->Failed("1-next", step);
-        step = roseGuest ? CreateTheRoseHero(guest->Hand(), menus[1], "rover")
-                         : CreateHeroOnThePlayMenu(guest->Hand(), menus[1], "rover");
+        step = CreateHeroOnThePlayMenu(guest->Hand(), menus[1], "rover",
+                                       roseGuest ? ChooseTheRoseTunic : std::function<std::string(ProgramHand&)>());
         ASSERT_TRUE(step.empty()) << guest->Failed("2-create", step);
         step = ChooseLanRole(guest->Hand(), LanRole::Join);
         ASSERT_TRUE(step.empty()) << guest->Failed("2-join", step);
@@ -118,88 +119,14 @@ protected:
         Reached("the host in its world");
 
         // 2. The guest chooses the game in its LAN list, Next → the host's world.
-        step = roseGuest ? JoinAsTheRoseGuest(150) : JoinTheFirstListedGame(guest->Hand(), 150);
+        const auto guestTunic = roseGuest ? &IsTunicRose : &IsTunicBlue;
+        step = JoinTheFirstListedGame(guest->Hand(), 150, guestTunic);
         ASSERT_TRUE(step.empty()) << guest->Failed("2-list", step);
         ASSERT_TRUE(LookUntil(150, [&] {
-            return roseGuest ? IsTheRoseGuestInTheWorld() : IsInTheLanWorld(guest->Hand());
+            return IsInTheLanWorld(guest->Hand(), guestTunic);
         })) << guest->Failed("2-world", roseGuest ? "the joined world with the hero in rose and the HUD never showed"
                                                   : "the joined world with the hero and the HUD never showed");
         Reached("the guest in the host's world");
-    }
-
-    // Play on the main menu → the new hero's window: the name typed, the rose tunic taken from
-    // the tunic box, Create → Next lit. A click the program read before it saw the pointer there
-    // is made again. Empty when done.
-    static std::string CreateTheRoseHero(ProgramHand& hand, const MenuLook& menu, const std::string& name)
-    {
-        if (menu.buttons.empty())
-            return "no main menu to start from";
-        for (int attempt = 0; attempt < 3 && !IsNewHeroWindowShown(hand); ++attempt) {
-            hand.Click(menu.buttons.front().first, menu.buttons.front().second);
-            LookUntil(15, [&] { return IsNewHeroWindowShown(hand); });
-        }
-        if (!IsNewHeroWindowShown(hand))
-            return "Play opened no window for a new hero";
-        if (!hand.Input().Type(name))
-            return "the keyboard has no key for the name's letters";
-        const std::string tunic = ChooseTheRoseTunic(hand);
-        if (!tunic.empty())
-            return tunic;
-        // The new hero's window at (50, 200), its Create button (96 by 24) at (60, 165) in it.
-        for (int attempt = 0; attempt < 3 && IsNewHeroWindowShown(hand); ++attempt) {
-            hand.Click(50 + 60 + 48, 200 + 165 + 12);
-            LookUntil(15, [&] { return !IsNewHeroWindowShown(hand); });
-        }
-        if (IsNewHeroWindowShown(hand))
-            return "Create left the new hero's window open";
-        if (!LookUntil(10, [&] { return IsNextLit(hand); }))
-            return "Next stayed dimmed with the new hero chosen";
-        return std::string();
-    }
-
-    // JoinTheFirstListedGame for the guest in rose: on the LAN list (its first row's middle at
-    // (200, 93)) the first game is chosen until Next lights, then Next; two clicks that a slow
-    // frame takes as one double click join at once, into the world. Empty when done.
-    std::string JoinAsTheRoseGuest(int seconds)
-    {
-        ProgramHand& hand = guest->Hand();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (IsTheRoseGuestInTheWorld())
-                return std::string();
-            hand.MoveTo(200.0, 93.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            hand.Click(200.0, 93.0);
-            bool lit = false;
-            if (LookUntil(10, [&] {
-                    lit = IsNextLit(hand);
-                    return lit || IsTheRoseGuestInTheWorld();
-                }))
-                return lit ? ClickNext(hand) : std::string();
-        }
-        return "no game to choose in the LAN list";
-    }
-
-    // The patches of rose in a seat's view, largest first.
-    static std::vector<ColourPatch> RosePatches(ProgramHand& hand)
-    {
-        XwdScreen screen;
-        if (!hand.Look(screen))
-            return {};
-        return ViewPatches(screen, hand.Window(), &IsTunicRose, 40, false);
-    }
-
-    // The guest's world with the HUD over it: the life bar, and its own hero in rose in the
-    // middle of the view.
-    bool IsTheRoseGuestInTheWorld()
-    {
-        if (LookAtLanWorld(guest->Hand()).life <= 1000)
-            return false;
-        const ProgramWindow& window = guest->Hand().Window();
-        const std::vector<ColourPatch> roses = RosePatches(guest->Hand());
-        return std::any_of(roses.begin(), roses.end(), [&](const ColourPatch& patch) {
-            return patch.pixels > 300 && std::hypot(patch.x - window.width / 2.0, patch.y - window.height / 2.0) < 120.0;
-        });
     }
 
     // A seat's view shows both heroes apart: the host's in blue and the guest's in rose, and no
@@ -207,7 +134,7 @@ protected:
     static bool ShowsBlueAndRose(ProgramHand& hand, std::string& told)
     {
         const LanWorldLook look = LookAtLanWorld(hand);
-        const std::vector<ColourPatch> roses = RosePatches(hand);
+        const std::vector<ColourPatch> roses = LookAtLanWorld(hand, &IsTunicRose).heroes;
         const auto blues = std::count_if(look.heroes.begin(), look.heroes.end(),
                                          [](const ColourPatch& patch) { return patch.pixels > 150; });
         told = std::to_string(blues) + " heroes in blue, " +

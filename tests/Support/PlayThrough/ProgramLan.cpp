@@ -198,7 +198,8 @@ fs::path LanSeat::HeroFolder() const
     return fs::path();
 }
 
-std::string CreateHeroOnThePlayMenu(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name)
+std::string CreateHeroOnThePlayMenu(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name,
+                                    const std::function<std::string(ProgramHand&)>& choose)
 {
     if (mainMenu.buttons.empty())
         return "no main menu to start from";
@@ -208,6 +209,11 @@ std::string CreateHeroOnThePlayMenu(ProgramHand& hand, const MenuLook& mainMenu,
         return "Play opened no window for a new hero";
     if (!hand.Input().Type(name))
         return "the keyboard has no key for the name's letters";
+    if (choose) {
+        const std::string chosen = choose(hand);
+        if (!chosen.empty())
+            return chosen;
+    }
     LanSteadyClick(hand, kLanNewHeroPanelX + 60 + 48, kLanNewHeroPanelY + 165 + 12);
     if (!LookUntil(30, [&] { return !IsNewHeroWindowShown(hand); }))
         return "Create left the new hero's window open";
@@ -246,20 +252,20 @@ std::string ClickNext(ProgramHand& hand)
     return std::string();
 }
 
-std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds)
+std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds, bool (*tunic)(const ScreenRgb&))
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         // Two clicks on the row that a slow frame takes as one double click join at once: the
         // loading screen, then the world, instead of Next.
-        if (IsInTheLanWorld(hand))
+        if (IsInTheLanWorld(hand, tunic))
             return std::string();
         LanSteadyClick(hand, kLanListRowX, kLanListFirstRowY);
         // Next shows half a second after a game is chosen.
         bool lit = false;
         if (LookUntil(10, [&] {
                 lit = IsNextLit(hand);
-                return lit || IsInTheLanWorld(hand);
+                return lit || IsInTheLanWorld(hand, tunic);
             }))
             return lit ? ClickNext(hand) : std::string();
     }
@@ -271,7 +277,7 @@ std::vector<ColourPatch> TunicPatches(const XwdScreen& screen, const ProgramWind
     return ViewPatches(screen, window, &IsTunicBlue, minimumPixels, false);
 }
 
-LanWorldLook LookAtLanWorld(ProgramHand& hand)
+LanWorldLook LookAtLanWorld(ProgramHand& hand, bool (*tunic)(const ScreenRgb&))
 {
     LanWorldLook look;
     XwdScreen screen;
@@ -280,14 +286,14 @@ LanWorldLook LookAtLanWorld(ProgramHand& hand)
     const ProgramWindow& window = hand.Window();
     look.life = CountInWindow(screen, window, 0, window.height * 7 / 10, window.width / 2, window.height * 3 / 10,
                               &IsLifeFilled);
-    look.heroes = TunicPatches(screen, window, 40);
+    look.heroes = ViewPatches(screen, window, tunic, 40, false);
     look.taken = true;
     return look;
 }
 
-bool IsInTheLanWorld(ProgramHand& hand)
+bool IsInTheLanWorld(ProgramHand& hand, bool (*tunic)(const ScreenRgb&))
 {
-    const LanWorldLook look = LookAtLanWorld(hand);
+    const LanWorldLook look = LookAtLanWorld(hand, tunic);
     const ProgramWindow& window = hand.Window();
     return look.life > 1000 &&
            std::any_of(look.heroes.begin(), look.heroes.end(), [&](const ColourPatch& patch) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,8 +74,10 @@ private:
 };
 
 // Play on the main menu → the new hero's window (a campaign without heroes opens it): the name
-// typed, Create; the play menu then shows the hero chosen, Next lit. Empty when done.
-std::string CreateHeroOnThePlayMenu(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name);
+// typed, the window's other choices made by `choose` when given (empty when done, else what went
+// wrong), Create; the play menu then shows the hero chosen, Next lit. Empty when done.
+std::string CreateHeroOnThePlayMenu(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name,
+                                    const std::function<std::string(ProgramHand&)>& choose = {});
 
 // The play menu's kind of game (single player, join, host) and, once joining or hosting, LAN
 // chosen: each click is seen to change what the menu shows. Empty when done.
@@ -87,25 +90,27 @@ std::string ChooseLanRole(ProgramHand& hand, LanRole role);
 // The play menu's or the LAN list's Next, until it goes with the screen. Empty when it went.
 std::string ClickNext(ProgramHand& hand);
 // On the LAN list: the first game listed is chosen until Next lights (it shows only with a
-// game chosen), then Next. Empty when Next was pressed.
-std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds);
+// game chosen), then Next; a joined world with the seat's hero in `tunic` ends it too. Empty when
+// Next was pressed or the world shows.
+std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds, bool (*tunic)(const ScreenRgb&) = &IsTunicBlue);
 
 using ColourPatch = ViewPatch;
 // The tunic-blue patches of the view, largest first; those of fewer than `minimumPixels` left
 // out.
 std::vector<ColourPatch> TunicPatches(const XwdScreen& screen, const ProgramWindow& window, int minimumPixels);
 
-// One look at a player's screen in the world: the HUD's life bar and the heroes in view.
+// One look at a player's screen in the world: the HUD's life bar and the heroes in view, by the
+// colour of their tunic.
 struct LanWorldLook
 {
     bool taken = false;
     int life = 0;
     std::vector<ColourPatch> heroes;
 };
-LanWorldLook LookAtLanWorld(ProgramHand& hand);
-// The world with the HUD over it: the life bar, and the seat's own hero (the camera keeps it in
-// the middle of the view).
-bool IsInTheLanWorld(ProgramHand& hand);
+LanWorldLook LookAtLanWorld(ProgramHand& hand, bool (*tunic)(const ScreenRgb&) = &IsTunicBlue);
+// The world with the HUD over it: the life bar, and the seat's own hero in `tunic` (the camera
+// keeps it in the middle of the view).
+bool IsInTheLanWorld(ProgramHand& hand, bool (*tunic)(const ScreenRgb&) = &IsTunicBlue);
 // Near-white pixels in a window rectangle: chat text of everyone's colour.
 int WhiteTextIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height);
 
