@@ -163,6 +163,10 @@ struct ItemRecordValues
     unsigned dexterityRequirement = 0;
     unsigned intelligenceRequirement = 0;
     unsigned levelRequirement = 0;
+    // The drop sounds' records, the water one with its stand-in applied.
+    std::string dropSound;
+    std::string dropSound3D;
+    std::string dropSoundWater;
 };
 
 void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
@@ -177,6 +181,11 @@ void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
     values.dexterityRequirement = NonNegative(table.GetInt("dexterityRequirement", 0));
     values.intelligenceRequirement = NonNegative(table.GetInt("intelligenceRequirement", 0));
     values.levelRequirement = NonNegative(table.GetInt("levelRequirement", 0));
+    values.dropSound = table.GetValue("dropSound", "");
+    values.dropSound3D = table.GetValue("dropSound3D", "");
+    values.dropSoundWater = table.GetValue("dropSoundWater", "");
+    if (values.dropSoundWater.empty())
+        values.dropSoundWater = Item::kDefaultWaterDropSound;
 }
 
 } // namespace
@@ -187,9 +196,9 @@ void Item::Load(const LoadTable& table)
     // A save holds many items of each record: the record's keys are read once.
     const ItemRecordValues values = RecordValuesCache<ItemRecordValues>::Get(table, ReadItemRecord);
     itemText = values.itemText;
-    dropSound.Load(table, "dropSound");
-    dropSound3D.Load(table, "dropSound3D");
-    dropSoundWater.Load(table, "dropSoundWater", kDefaultWaterDropSound);
+    dropSound.LoadRecord(values.dropSound);
+    dropSound3D.LoadRecord(values.dropSound3D);
+    dropSoundWater.LoadRecord(values.dropSoundWater);
     baseCost = values.baseCost;
     costScalePercent = values.costScalePercent;
     itemLevel = values.itemLevel;
