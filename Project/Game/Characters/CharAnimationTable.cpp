@@ -132,8 +132,8 @@ void ReadWeaponStyleRows(const LoadTable& table, WeaponStyleRows& found)
 void LoadWeaponStyleAnimations(const LoadTable& table, const WeaponStyleSets& sets)
 {
     // Every character of a record asks the same rows: they are read once per record.
-    const WeaponStyleRows found = RecordValuesCache<WeaponStyleRows>::Get(table, ReadWeaponStyleRows);
-    for (const WeaponStyleRow& row : found.rows)
+    const auto found = RecordValuesCache<WeaponStyleRows>::Share(table, ReadWeaponStyleRows);
+    for (const WeaponStyleRow& row : found->rows)
         if (AnimationSet* set = sets[row.style]; set != nullptr)
             set->AddAnimation(row.type, row.file, row.speed, row.weight, row.reference.c_str());
 }

@@ -194,7 +194,8 @@ void Item::Load(const LoadTable& table)
 {
     Actor::Load(table);
     // A save holds many items of each record: the record's keys are read once.
-    const ItemRecordValues values = RecordValuesCache<ItemRecordValues>::Get(table, ReadItemRecord);
+    const auto shared = RecordValuesCache<ItemRecordValues>::Share(table, ReadItemRecord);
+    const ItemRecordValues& values = *shared;
     itemText = values.itemText;
     dropSound.LoadRecord(values.dropSound);
     dropSound3D.LoadRecord(values.dropSound3D);
