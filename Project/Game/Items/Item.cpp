@@ -95,9 +95,22 @@ GraphicsTexture* ItemPicture::Get() const
 
 bool ItemPicture::HoldsPicture(const GraphicsTexture* texture)
 {
-    // The size first: asking for it loads the file.
-    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+    float width = 0.0f;
+    float height = 0.0f;
+    return HoldsPicture(texture, width, height);
+}
+
+bool ItemPicture::HoldsPicture(const GraphicsTexture* texture, float& width, float& height)
+{
+    // The size first: asking for it loads the file. Both sides come from one look at the
+    // frame, as every item placed in a sack asks.
+    if (texture == nullptr)
         return false;
+    const Rect size = texture->GetRect();
+    if (!(size.width > 0.0f) || !(size.height > 0.0f))
+        return false;
+    width = size.width;
+    height = size.height;
     const GraphicsEngine* graphics = ItemGraphics();
     const RenderTexture* frame = texture->GetTexture();
     return graphics == nullptr || (frame != graphics->GetDefaultTexture() && frame != graphics->GetEmptyTexture());
