@@ -106,27 +106,27 @@ bool IOStreamRead::IsKeyAt(uint32_t offset, const std::string& key) const
            std::memcmp(buffer + offset + 4, key.data(), key.size()) == 0;
 }
 
-std::string IOStreamRead::PeekKey() const
+std::string_view IOStreamRead::PeekKey() const
 {
     const uint32_t offset = reader.GetPosition();
     if (reader.GetRemaining() < 4)
-        return std::string();
+        return {};
     const uint32_t n = LoadUInt32(buffer + offset);
     if (n > kMaxKeyLength || static_cast<uint64_t>(n) + 4 > reader.GetRemaining())
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(buffer + offset + 4), n);
+        return {};
+    return {reinterpret_cast<const char*>(buffer + offset + 4), n};
 }
 
 bool IOStreamRead::HandlePropertyTag(const std::string& key)
 {
-    std::string found = PeekKey();
+    const std::string_view found = PeekKey();
     if (found != key) {
         // The cursor stays at the unexpected key, so the next property is
         // compared against the same place.
         if (!hasMismatch) {
             hasMismatch = true;
             mismatchExpected = key;
-            mismatchFound = std::move(found);
+            mismatchFound = std::string(found);
         }
         return false;
     }

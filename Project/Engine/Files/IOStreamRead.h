@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/BinaryReader.h"
@@ -67,8 +68,8 @@ public:
 
 private:
     void Initialize(const char* path, int memoryLength);
-    // The key at the cursor without moving it; empty when none fits.
-    std::string PeekKey() const;
+    // The key at the cursor without moving it, a view of the buffer; empty when none fits.
+    std::string_view PeekKey() const;
     // The key stored at an offset when it has exactly `key`'s length and text.
     bool IsKeyAt(uint32_t offset, const std::string& key) const;
     // True when n more bytes are there; otherwise the cursor goes to the end.

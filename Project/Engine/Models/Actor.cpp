@@ -122,7 +122,8 @@ void Actor::Load(const LoadTable& table)
 {
     Entity::Load(table);
     // Every item of a save is an actor of one of a few records: their keys are read once.
-    const ActorRecordValues values = RecordValuesCache<ActorRecordValues>::Get(table, ReadActorRecord);
+    const auto shared = RecordValuesCache<ActorRecordValues>::Share(table, ReadActorRecord);
+    const ActorRecordValues& values = *shared;
     descriptionTag = values.description;
     meshFileName = values.hasMesh ? values.mesh : defaultMeshFile;
     meshInstance->SetMesh(meshFileName.c_str());

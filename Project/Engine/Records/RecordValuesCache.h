@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -26,24 +27,27 @@ public:
     template <class Read>
     static Values Get(const LoadTable& table, Read read)
     {
-        if (typeid(table) != typeid(LoadTableBinary)) {
-            Values values;
-            read(table, values);
-            return values;
-        }
-        Values values;
-        std::unordered_map<uint64_t, Values>* kept = ThreadTables();
-        if (kept == nullptr) {
-            read(table, values);
-            return values;
-        }
+        return *Share(table, read);
+    }
+
+    // The kept values themselves, without copying them: they stay valid for as long as the
+    // caller holds them, even when the thread's entries are dropped meanwhile (objects of the
+    // same kind made before the caller is done).
+    template <class Read>
+    static std::shared_ptr<const Values> Share(const LoadTable& table, Read read)
+    {
+        if (typeid(table) != typeid(LoadTableBinary))
+            return Fresh(table, read);
+        std::unordered_map<uint64_t, std::shared_ptr<const Values>>* kept = ThreadTables();
+        if (kept == nullptr)
+            return Fresh(table, read);
         const uint64_t serial = static_cast<const LoadTableBinary&>(table).GetContentSerial();
         if (auto found = kept->find(serial); found != kept->end())
             return found->second;
         // A bound on what a long session of levels leaves behind.
         if (kept->size() >= kMaxTables)
             kept->clear();
-        read(table, values);
+        std::shared_ptr<const Values> values = Fresh(table, read);
         kept->emplace(serial, values);
         return values;
     }
@@ -51,13 +55,21 @@ public:
     static constexpr std::size_t kMaxTables = 4096;
 
 private:
+    template <class Read>
+    static std::shared_ptr<const Values> Fresh(const LoadTable& table, Read read)
+    {
+        auto values = std::make_shared<Values>();
+        read(table, *values);
+        return values;
+    }
+
     // This thread's entries; null once they are gone, for objects loaded by destructors that
     // run after them (at the process's exit).
-    static std::unordered_map<uint64_t, Values>* ThreadTables()
+    static std::unordered_map<uint64_t, std::shared_ptr<const Values>>* ThreadTables()
     {
         struct Owner
         {
-            std::unordered_map<uint64_t, Values> tables;
+            std::unordered_map<uint64_t, std::shared_ptr<const Values>> tables;
             ~Owner() { gone = true; }
         };
         if (gone)

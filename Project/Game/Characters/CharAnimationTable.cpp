@@ -2,6 +2,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Records/RecordValuesCache.h"
 
 namespace GAME {
 
@@ -79,7 +80,25 @@ std::vector<WeaponStyleAnimationKey> GetWeaponStyleAnimationKeys(const std::stri
     return keys;
 }
 
-void LoadWeaponStyleAnimations(const LoadTable& table, const WeaponStyleSets& sets)
+namespace {
+
+// A row of an animation table that names a file, with the values the set takes.
+struct WeaponStyleRow
+{
+    std::size_t style = 0;
+    AnimationSet_Type type = AnimationSet_TypeAttackIdle;
+    std::string file;
+    float speed = 1.0f;
+    float weight = 0.0f;
+    std::string reference;
+};
+
+struct WeaponStyleRows
+{
+    std::vector<WeaponStyleRow> rows;
+};
+
+void ReadWeaponStyleRows(const LoadTable& table, WeaponStyleRows& found)
 {
     // Some six hundred keys, the same for every character: spelled once for the process. Their
     // texts never move, so the record getters' pointer cache answers them.
@@ -89,23 +108,34 @@ void LoadWeaponStyleAnimations(const LoadTable& table, const WeaponStyleSets& se
             keys[static_cast<std::size_t>(style)] = GetWeaponStyleAnimationKeys(kPrefixes[style]);
         return keys;
     }();
-    std::string file;
-    for (int style = 0; style < kNumWeaponStyles; ++style) {
-        AnimationSet* set = sets[static_cast<std::size_t>(style)];
-        if (set == nullptr)
-            continue;
-        for (const WeaponStyleAnimationKey& key : styleKeys[static_cast<std::size_t>(style)]) {
-            file = table.GetValue(key.fileKey.c_str(), "");
+    for (std::size_t style = 0; style < styleKeys.size(); ++style) {
+        for (const WeaponStyleAnimationKey& key : styleKeys[style]) {
+            const char* file = table.GetValue(key.fileKey.c_str(), "");
             // Every kind of entry passes over a row without a file, so its other keys are not
             // asked for: most rows of a record name no animation.
-            if (file.empty())
+            if (*file == '\0')
                 continue;
-            const float speed = table.GetFloat(key.speedKey.c_str(), 1.0f);
-            const float weight = key.weightKey.empty() ? key.fixedWeight : table.GetFloat(key.weightKey.c_str(), 0.0f);
-            const char* reference = key.referenceKey.empty() ? "" : table.GetValue(key.referenceKey.c_str(), "");
-            set->AddAnimation(key.type, file, speed, weight, reference);
+            WeaponStyleRow row;
+            row.style = style;
+            row.type = key.type;
+            row.file = file;
+            row.speed = table.GetFloat(key.speedKey.c_str(), 1.0f);
+            row.weight = key.weightKey.empty() ? key.fixedWeight : table.GetFloat(key.weightKey.c_str(), 0.0f);
+            row.reference = key.referenceKey.empty() ? "" : table.GetValue(key.referenceKey.c_str(), "");
+            found.rows.push_back(std::move(row));
         }
     }
+}
+
+} // namespace
+
+void LoadWeaponStyleAnimations(const LoadTable& table, const WeaponStyleSets& sets)
+{
+    // Every character of a record asks the same rows: they are read once per record.
+    const auto found = RecordValuesCache<WeaponStyleRows>::Share(table, ReadWeaponStyleRows);
+    for (const WeaponStyleRow& row : found->rows)
+        if (AnimationSet* set = sets[row.style]; set != nullptr)
+            set->AddAnimation(row.type, row.file, row.speed, row.weight, row.reference.c_str());
 }
 
 bool LoadCharAnimationTable(const std::string& recordName, const WeaponStyleSets& sets)

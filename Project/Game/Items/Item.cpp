@@ -95,9 +95,22 @@ GraphicsTexture* ItemPicture::Get() const
 
 bool ItemPicture::HoldsPicture(const GraphicsTexture* texture)
 {
-    // The size first: asking for it loads the file.
-    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+    float width = 0.0f;
+    float height = 0.0f;
+    return HoldsPicture(texture, width, height);
+}
+
+bool ItemPicture::HoldsPicture(const GraphicsTexture* texture, float& width, float& height)
+{
+    // The size first: asking for it loads the file. Both sides come from one look at the
+    // frame, as every item placed in a sack asks.
+    if (texture == nullptr)
         return false;
+    const Rect size = texture->GetRect();
+    if (!(size.width > 0.0f) || !(size.height > 0.0f))
+        return false;
+    width = size.width;
+    height = size.height;
     const GraphicsEngine* graphics = ItemGraphics();
     const RenderTexture* frame = texture->GetTexture();
     return graphics == nullptr || (frame != graphics->GetDefaultTexture() && frame != graphics->GetEmptyTexture());
@@ -163,6 +176,10 @@ struct ItemRecordValues
     unsigned dexterityRequirement = 0;
     unsigned intelligenceRequirement = 0;
     unsigned levelRequirement = 0;
+    // The drop sounds' records, the water one with its stand-in applied.
+    std::string dropSound;
+    std::string dropSound3D;
+    std::string dropSoundWater;
 };
 
 void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
@@ -177,6 +194,11 @@ void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
     values.dexterityRequirement = NonNegative(table.GetInt("dexterityRequirement", 0));
     values.intelligenceRequirement = NonNegative(table.GetInt("intelligenceRequirement", 0));
     values.levelRequirement = NonNegative(table.GetInt("levelRequirement", 0));
+    values.dropSound = table.GetValue("dropSound", "");
+    values.dropSound3D = table.GetValue("dropSound3D", "");
+    values.dropSoundWater = table.GetValue("dropSoundWater", "");
+    if (values.dropSoundWater.empty())
+        values.dropSoundWater = Item::kDefaultWaterDropSound;
 }
 
 } // namespace
@@ -185,11 +207,12 @@ void Item::Load(const LoadTable& table)
 {
     Actor::Load(table);
     // A save holds many items of each record: the record's keys are read once.
-    const ItemRecordValues values = RecordValuesCache<ItemRecordValues>::Get(table, ReadItemRecord);
+    const auto shared = RecordValuesCache<ItemRecordValues>::Share(table, ReadItemRecord);
+    const ItemRecordValues& values = *shared;
     itemText = values.itemText;
-    dropSound.Load(table, "dropSound");
-    dropSound3D.Load(table, "dropSound3D");
-    dropSoundWater.Load(table, "dropSoundWater", kDefaultWaterDropSound);
+    dropSound.LoadRecord(values.dropSound);
+    dropSound3D.LoadRecord(values.dropSound3D);
+    dropSoundWater.LoadRecord(values.dropSoundWater);
     baseCost = values.baseCost;
     costScalePercent = values.costScalePercent;
     itemLevel = values.itemLevel;

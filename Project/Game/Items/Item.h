@@ -61,6 +61,8 @@ public:
     // Whether the texture holds a picture of its own: false for none, and for
     // the engine's stand-in that takes the place of a missing or unreadable file.
     static bool HoldsPicture(const GraphicsTexture* texture);
+    // The same, answering the picture's size when it holds one.
+    static bool HoldsPicture(const GraphicsTexture* texture, float& width, float& height);
 
 private:
     void Release();

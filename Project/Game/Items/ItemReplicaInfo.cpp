@@ -45,16 +45,19 @@ void ItemReplicaInfo::StreamProperties(IOStream* stream)
 {
     if (stream == nullptr)
         return;
+    // Spelled once: a hero's bags stream hundreds of these.
+    static const std::string kBaseName = "baseName", kPrefixName = "prefixName", kSuffixName = "suffixName",
+                             kRelicName = "relicName", kRelicBonus = "relicBonus", kSeed = "seed", kVar1 = "var1";
     unsigned seedValue = seed;
     unsigned var1Value = var1;
     stream->BeginBlock();
-    stream->StreamPropertyEx("baseName", baseName);
-    stream->StreamPropertyEx("prefixName", prefixName);
-    stream->StreamPropertyEx("suffixName", suffixName);
-    stream->StreamPropertyEx("relicName", relicName);
-    stream->StreamPropertyEx("relicBonus", relicBonus);
-    stream->StreamPropertyEx("seed", seedValue);
-    stream->StreamPropertyEx("var1", var1Value);
+    stream->StreamPropertyEx(kBaseName, baseName);
+    stream->StreamPropertyEx(kPrefixName, prefixName);
+    stream->StreamPropertyEx(kSuffixName, suffixName);
+    stream->StreamPropertyEx(kRelicName, relicName);
+    stream->StreamPropertyEx(kRelicBonus, relicBonus);
+    stream->StreamPropertyEx(kSeed, seedValue);
+    stream->StreamPropertyEx(kVar1, var1Value);
     stream->EndBlock();
     seed = seedValue;
     var1 = var1Value;

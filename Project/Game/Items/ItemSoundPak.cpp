@@ -30,10 +30,13 @@ void ItemSoundPak::Load(const LoadTable& table, const char* key)
 
 void ItemSoundPak::Load(const LoadTable& table, const char* key, const char* fallback)
 {
+    const char* record = table.GetValue(key, "");
+    LoadRecord(*record != '\0' ? record : fallback);
+}
+
+void ItemSoundPak::LoadRecord(const std::string& record)
+{
     Destroy();
-    std::string record = table.GetValue(key, "");
-    if (record.empty())
-        record = fallback;
     ObjectManager* objects = ObjectManager::Get();
     if (record.empty() || objects == nullptr)
         return;

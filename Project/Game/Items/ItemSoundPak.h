@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace GAME {
 
@@ -21,6 +22,8 @@ public:
     void Load(const LoadTable& table, const char* key);
     // The same with the key's value given, or `fallback` when it is empty.
     void Load(const LoadTable& table, const char* key, const char* fallback);
+    // The pak of that record; none for an empty name or one that makes no pak.
+    void LoadRecord(const std::string& record);
     // Play3D(position, false, true); nothing without a pak.
     void Play3D(const WorldVec3& position) const;
     // Queues the pak's sounds with the resource loader; nothing without a pak.

@@ -156,10 +156,11 @@ void PlayerBodyCollectSack(const PlayerInventoryCtrl& bags, const InventorySack&
 }
 
 void PlayerBodyPlaceEntry(PlayerInventoryCtrl& bags, Character& owner, InventorySack* sack,
-                          const PlayerBodySackEntry& entry, bool gridCoords, uint32_t& visiblePotion,
+                          PlayerBodySackEntry& entry, bool gridCoords, uint32_t& visiblePotion,
                           std::string& visibleName)
 {
-    ItemReplicaInfo info = entry.info;
+    // The entry is read for this item alone: its identity is used in place.
+    ItemReplicaInfo& info = entry.info;
     info.objectId = 0;
     Item* item = Item::CreateItem(info);
     if (item == nullptr)
@@ -223,6 +224,7 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
             sack->SetItemAddedWhileNotTheCurrentlySelectedInventoryTab(marker);
         uint32_t visiblePotion = 0;
         std::string visibleName;
+        static const std::string kPointX = "pointX", kPointY = "pointY";
         for (unsigned entryIndex = 0; entryIndex < size; ++entryIndex) {
             PlayerBodySackEntry entry = reading ? PlayerBodySackEntry() : entries[entryIndex];
             const PlayerBodyEntryGuard entryGuard(stream);
@@ -230,8 +232,8 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
             if (reading && !entryGuard.Consumed())
                 break;
             entry.info.StreamProperties(stream);
-            stream->StreamPropertyEx("pointX", entry.x);
-            stream->StreamPropertyEx("pointY", entry.y);
+            stream->StreamPropertyEx(kPointX, entry.x);
+            stream->StreamPropertyEx(kPointY, entry.y);
             stream->EndBlock();
             if (reading && !entry.info.baseName.empty())
                 PlayerBodyPlaceEntry(bags, owner, sack, entry, gridCoords, visiblePotion, visibleName);

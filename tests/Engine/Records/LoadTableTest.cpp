@@ -490,6 +490,49 @@ TEST(RecordValuesCacheTest, KeptValuesFollowEachTablesContent)
     EXPECT_EQ(reads, 2);
 }
 
+// Shared values are the kept ones, not a copy, and stay whole in the holder's hands when the
+// thread drops its entries for the many tables read after them.
+TEST(RecordValuesCacheTest, SharedValuesOutliveTheDroppedEntries)
+{
+    struct Kept
+    {
+        std::string name;
+    };
+    static int reads = 0;
+    auto read = [](const LoadTable& table, Kept& kept) {
+        ++reads;
+        kept.name = table.GetValue("Name", "none");
+    };
+    ArzWriter writer;
+    const std::vector<uint8_t> content = ArzRecord(writer).Strings("Name", {"a name longer than the small buffer"}).GetBytes();
+    writer.AddRecord("records\\kept.dbr", content);
+    const std::vector<uint8_t> file = writer.Build();
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(file.data(), static_cast<uint32_t>(file.size()), false));
+    auto readTable = [&](LoadTableBinary& table) {
+        BinaryReader reader(content.data(), static_cast<uint32_t>(content.size()));
+        table.Deserialize(reader);
+    };
+
+    LoadTableBinary table(&archive);
+    readTable(table);
+    reads = 0;
+    const std::shared_ptr<const Kept> held = RecordValuesCache<Kept>::Share(table, read);
+    EXPECT_EQ(RecordValuesCache<Kept>::Share(table, read), held);
+    EXPECT_EQ(RecordValuesCache<Kept>::Get(table, read).name, "a name longer than the small buffer");
+    EXPECT_EQ(reads, 1);
+
+    for (std::size_t i = 0; i <= RecordValuesCache<Kept>::kMaxTables; ++i) {
+        LoadTableBinary other(&archive);
+        readTable(other);
+        RecordValuesCache<Kept>::Share(other, read);
+    }
+    EXPECT_EQ(held->name, "a name longer than the small buffer");
+    reads = 0;
+    EXPECT_NE(RecordValuesCache<Kept>::Share(table, read), held); // dropped, so read again
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(LoadTableObjects, PropertyNamesTheRecordOfANewObject)
 {
     ArzWriter writer;

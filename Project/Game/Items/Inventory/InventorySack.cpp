@@ -99,10 +99,12 @@ bool InventorySack::GetFootprint(const Item* item, float& width, float& height, 
     // A picture that did not load (its file missing or unreadable) is no
     // picture: the sack could not draw the item either.
     const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
-    if (!ItemPicture::HoldsPicture(bitmap))
+    float pictureWidth = 0.0f;
+    float pictureHeight = 0.0f;
+    if (!ItemPicture::HoldsPicture(bitmap, pictureWidth, pictureHeight))
         return false;
-    width = std::max(static_cast<float>(bitmap->GetWidth()), cellWidth);
-    height = std::max(static_cast<float>(bitmap->GetHeight()), cellHeight);
+    width = std::max(pictureWidth, cellWidth);
+    height = std::max(pictureHeight, cellHeight);
     if (const GraphicsEngine* graphics = adjust ? DownsizingGraphics() : nullptr) {
         Rect adjusted;
         graphics->GetResAdjRect(Rect(0.0f, 0.0f, width, height), adjusted);
