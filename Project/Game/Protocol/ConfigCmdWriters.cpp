@@ -1,6 +1,8 @@
 #include "Game/Characters/CharConfigCommand.h"
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Creatures/FixedItemConfigCmd.h"
+#include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 
@@ -285,6 +287,46 @@ NetPacket* SetTeamConfigCmd::GetNetPacket()
 {
     auto* packet = MakeConfigCmdPacket<SetTeamConfigCmdPacket>(*this);
     packet->team = team;
+    return packet;
+}
+
+// ---- A fixed item's commands ----
+
+NetPacket* FixedItemStateChangeConfigCmd::GetNetPacket()
+{
+    auto* packet = new FixedItemStateChangeConfigCmdPacket();
+    packet->parent = GetParentId();
+    packet->state = static_cast<uint32_t>(state);
+    packet->target = targetId;
+    packet->doSound = doSound;
+    return packet;
+}
+
+NetPacket* FixedItemTargetConfigCmd::GetNetPacket()
+{
+    auto* packet = new FixedItemTargetConfigCmdPacket();
+    packet->parent = GetParentId();
+    packet->primary = primaryId;
+    packet->targets.AddIdList(targets);
+    return packet;
+}
+
+NetPacket* FixedItemSkillTargetConfigCmd::GetNetPacket()
+{
+    auto* packet = new FixedItemSkillTargetConfigCmdPacket();
+    packet->parent = GetParentId();
+    packet->primary = primaryId;
+    packet->targets.AddIdList(targets);
+    return packet;
+}
+
+// ---- A strategic point's targets ----
+
+NetPacket* StrategicMovementTargetConfigCmd::GetNetPacket()
+{
+    auto* packet = new StrategicMovementTargetConfigCmdPacket();
+    packet->parent = GetParentId();
+    packet->targets.AddIdList(targets);
     return packet;
 }
 

@@ -12,7 +12,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Creatures/PetBonus.h"
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
 #include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPacketReceiver.h"
 #include "Game/Protocol/TravelPackets.h"
