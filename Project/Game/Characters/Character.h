@@ -554,6 +554,12 @@ public:
     void ProjectileCollisionCallback(const ProjectileInfo& info, const CollisionData& data);
     void AllowDualWieldWeapons(bool allow);
     void GoIdle();
+    // A monster's controller hears that its character was moved by a teleport.
+    void ControllerTeleported();
+    // A combat controller kills its character, as when its life runs out.
+    void ControllerKillMe();
+    // The AI controller enters the state of that name, with no data.
+    void SetAIControllerState(const std::string& state) const;
     void QuestCommandMove(const std::string& tag, unsigned targetId, const WorldVec3& point, bool allowInterruptions);
     // Only for a character that can walk.
     void QuestCommandWalk(unsigned targetId, const WorldVec3& point, bool allowInterruptions);

@@ -1,4 +1,4 @@
-#include "Game/Control/Bosses/RirodaChained.h"
+#include "Game/Creatures/RirodaChained.h"
 
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Coords.h"
