@@ -11,6 +11,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Characters/SpecialCharHandler.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/ParametersCombat.h"
@@ -22,7 +23,6 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillServicesBase.h"
 
 namespace GAME {

@@ -7,8 +7,8 @@
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/FixedItemTeleport.h"
-#include "Game/Skills/Beams/BeamQueries.h"
 
 namespace GAME {
 

@@ -7,9 +7,9 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/Beams/BeamQueries.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillServicesBase.h"
 
