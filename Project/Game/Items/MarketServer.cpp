@@ -5,7 +5,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Creatures/Npcs/NpcMerchant.h"
+#include "Game/Items/MarketMerchantHooks.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
 #include "Game/Rules/GameEngine.h"
@@ -32,7 +32,7 @@ MarketServer::~MarketServer() = default;
 
 bool MarketServer::Load()
 {
-    const auto* merchant = ObjectManager::Get()->GetObject<NpcMerchant>(marketId);
+    const auto* merchant = dynamic_cast<const MarketMerchantHooks*>(ObjectManager::Get()->GetObject(marketId));
     if (merchant == nullptr)
         return false;
     LoadRecord(merchant->GetMarketName());
@@ -108,8 +108,8 @@ unsigned MarketServer::ComputeMarketLevel(unsigned playerLevel) const
 
 bool MarketServer::IsMerchantChatting() const
 {
-    const auto* merchant = ObjectManager::Get()->GetObject<NpcMerchant>(marketId);
-    return merchant != nullptr && merchant->IsChatting();
+    const auto* merchant = dynamic_cast<const MarketMerchantHooks*>(ObjectManager::Get()->GetObject(marketId));
+    return merchant != nullptr && merchant->IsMerchantChatting();
 }
 
 void MarketServer::Update(int milliseconds)

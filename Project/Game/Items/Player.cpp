@@ -16,7 +16,6 @@
 #include "Engine/World/World.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Control/ControllerPlayer.h"
-#include "Game/Creatures/Monster.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerReplicaRecord.h"
@@ -765,18 +764,6 @@ void Player::Load(const LoadTable& table)
             ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
         }
     }
-}
-
-void Player::PostPetSpawn(unsigned key, Monster* pet)
-{
-    const auto chosen = petControllerTypes.find(key);
-    if (pet == nullptr || chosen == petControllerTypes.end())
-        return;
-    // A client's pets are the server's: it asks there.
-    if (gEngine != nullptr && gEngine->IsNetworkEnabled() && gGameEngine != nullptr && !gGameEngine->IsServerOrSingle())
-        gGameEngine->MonsterUseController(pet->GetObjectId(), chosen->second);
-    else
-        pet->UseController(chosen->second);
 }
 
 } // namespace GAME

@@ -4,8 +4,8 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Creatures/PetBonus.h"
 #include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPackets.h"

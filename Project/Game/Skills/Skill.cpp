@@ -18,7 +18,7 @@
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Creatures/PetBonus.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
