@@ -20,7 +20,6 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Rules/PlayerNetInfo.h"
-#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/PartyManager.h"
@@ -647,13 +646,6 @@ void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const
         out.cinematicTag = gEngine->GetCinematicText();
     out.classTag = GetClassTag();
     GetActiveStatusSkills(out.statusSkills);
-}
-
-NetPacket* Player::CreateSpawnNetPacket()
-{
-    auto* packet = new SpawnPlayerPacket();
-    packet->player = GetObjectId();
-    return packet;
 }
 
 void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const
