@@ -5,10 +5,10 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/SkillBuffTransfer.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Buffs/SkillBuff_Contageous.h"
 #include "Game/Skills/SkillBuff.h"
