@@ -6,7 +6,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/AttributeMath.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 
 namespace GAME {
 

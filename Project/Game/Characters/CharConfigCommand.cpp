@@ -10,7 +10,6 @@
 #include "Game/Creatures/Riroda.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
-#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -21,15 +20,6 @@ void DestroyItem(uint32_t id)
 {
     if (Object* item = ObjectManager::Get()->GetObject(id); item != nullptr)
         ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
-}
-
-// The packet of that type with the command's parent.
-template <class Packet>
-Packet* MakePacket(const ActorConfigCommand& command)
-{
-    auto* packet = new Packet();
-    packet->parent = command.GetParentId();
-    return packet;
 }
 
 } // namespace
@@ -52,14 +42,6 @@ void UseItemConfigCmd::Execute()
         character->UseInventoryItem(itemId, destroy);
 }
 
-NetPacket* UseItemConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<UseItemConfigCmdPacket>(*this);
-    packet->itemId = itemId;
-    packet->destroy = destroy;
-    return packet;
-}
-
 UseRelicConfigCmd::UseRelicConfigCmd(uint32_t parentId, uint32_t relicId, uint32_t itemId)
     : CharConfigCommand(parentId), relicId(relicId), itemId(itemId)
 {
@@ -69,14 +51,6 @@ void UseRelicConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->UseRelic(relicId, itemId);
-}
-
-NetPacket* UseRelicConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<UseRelicConfigCmdPacket>(*this);
-    packet->relicId = relicId;
-    packet->itemId = itemId;
-    return packet;
 }
 
 AttachItemConfigCmd::AttachItemConfigCmd(uint32_t parentId, uint32_t itemId, EquipLocations location)
@@ -90,14 +64,6 @@ void AttachItemConfigCmd::Execute()
         character->AttachItemAction(itemId, location);
 }
 
-NetPacket* AttachItemConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<AttachItemConfigCmdPacket>(*this);
-    packet->itemId = itemId;
-    packet->equipLocation = static_cast<int32_t>(location);
-    return packet;
-}
-
 DetachItemConfigCmd::DetachItemConfigCmd(uint32_t parentId, uint32_t itemId)
     : CharConfigCommand(parentId), itemId(itemId)
 {
@@ -107,13 +73,6 @@ void DetachItemConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->DetachItemAction(itemId);
-}
-
-NetPacket* DetachItemConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<DetachItemConfigCmdPacket>(*this);
-    packet->itemId = itemId;
-    return packet;
 }
 
 ReleasePetConfigCmd::ReleasePetConfigCmd(uint32_t parentId, uint32_t petId)
@@ -130,13 +89,6 @@ void ReleasePetConfigCmd::Execute()
         controller->KillMe();
 }
 
-NetPacket* ReleasePetConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<ReleasePetConfigCmdPacket>(*this);
-    packet->petId = petId;
-    return packet;
-}
-
 RemoveInventoryItemConfigCmd::RemoveInventoryItemConfigCmd(uint32_t parentId, uint32_t itemId)
     : CharConfigCommand(parentId), itemId(itemId)
 {
@@ -151,13 +103,6 @@ void RemoveInventoryItemConfigCmd::Execute()
     DestroyItem(itemId);
 }
 
-NetPacket* RemoveInventoryItemConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<RemoveInventoryItemConfigCmdPacket>(*this);
-    packet->itemId = itemId;
-    return packet;
-}
-
 AddInventoryItemConfigCmd::AddInventoryItemConfigCmd(uint32_t parentId, uint32_t itemId)
     : CharConfigCommand(parentId), itemId(itemId)
 {
@@ -167,15 +112,6 @@ void AddInventoryItemConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->GetInventory().AddItemToInventory(itemId, true);
-}
-
-NetPacket* AddInventoryItemConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<AddInventoryItemConfigCmdPacket>(*this);
-    if (const Item* item = ObjectManager::Get()->GetObject<Item>(itemId); item != nullptr)
-        item->GetItemReplicaInfo(packet->item);
-    packet->item.objectId = itemId;
-    return packet;
 }
 
 CreateArtifactConfigCmd::CreateArtifactConfigCmd(uint32_t parentId, const CreateArtifactConfigInfo& info)
@@ -208,20 +144,6 @@ void CreateArtifactConfigCmd::Execute()
     }
     character->SubtractMoney(info.cost);
     character->GiveArtifactToCharacter(artifact);
-}
-
-NetPacket* CreateArtifactConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<CreateArtifactConfigCmdPacket>(*this);
-    packet->artifactId = info.artifactId;
-    packet->artifactName = info.artifactName;
-    packet->bonusName = info.bonusName;
-    packet->seed = info.seed;
-    packet->formulaId = info.formulaId;
-    for (int i = 0; i < 3; ++i)
-        packet->reagentIds[i] = info.reagentIds[i];
-    packet->cost = info.cost;
-    return packet;
 }
 
 EnchanterRecoveryConfigCmd::EnchanterRecoveryConfigCmd(uint32_t parentId, uint32_t itemId, uint32_t recoveredItemId,
@@ -264,15 +186,6 @@ void EnchanterRecoveryConfigCmd::Execute()
     character->GiveRecoveredItemToCharacter(recovered);
 }
 
-NetPacket* EnchanterRecoveryConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<EnchanterRecoveryConfigCmdPacket>(*this);
-    packet->itemId = itemId;
-    packet->recoveredId = recoveredItemId;
-    packet->recoverRelic = recoverRelic ? 1u : 0u;
-    return packet;
-}
-
 CharPickUpConfigCmd::CharPickUpConfigCmd(uint32_t parentId, uint32_t itemId)
     : CharConfigCommand(parentId), itemId(itemId)
 {
@@ -298,13 +211,6 @@ void CharPickUpConfigCmd::Execute()
     }
     // Refused or not, the item may be picked up again.
     item->SetPickupOk(true);
-}
-
-NetPacket* CharPickUpConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<PickupItemConfigCmdPacket>(*this);
-    packet->item = itemId;
-    return packet;
 }
 
 // ---- Attributes and states ----
@@ -334,14 +240,6 @@ void NoValueConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr && UseModifierPoint(*character, points))
         (character->*operation)();
-}
-
-NetPacket* NoValueConfigCmd::GetNetPacket()
-{
-    ConfigCmdPacket* packet = CreateConfigCmdPacket(static_cast<PACKET_TYPE>(packetType));
-    if (packet != nullptr)
-        packet->parent = GetParentId();
-    return packet;
 }
 
 IncrementBaseStrengthConfigCmd::IncrementBaseStrengthConfigCmd(uint32_t parentId)
@@ -403,13 +301,6 @@ void IncrementBaseLifeConfigCmd::Execute()
         character->IncrementBaseLife(amount);
 }
 
-NetPacket* IncrementBaseLifeConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<IncBaseLifeConfigCmdPacket>(*this);
-    packet->amount = amount;
-    return packet;
-}
-
 void IncrementBaseManaConfigCmd::Execute()
 {
     Character* character = GetParent();
@@ -420,13 +311,6 @@ void IncrementBaseManaConfigCmd::Execute()
             character->IncrementBaseMana();
     } else
         character->IncrementBaseMana(amount);
-}
-
-NetPacket* IncrementBaseManaConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<IncBaseManaConfigCmdPacket>(*this);
-    packet->amount = amount;
-    return packet;
 }
 
 // ---- Skills ----
@@ -446,19 +330,6 @@ void SkillTargetResultConfigCmd::Execute()
         character->SkillTargetResult(skillNumber, targets, origin, seed, weaponId, useWeapon, hitIteration);
 }
 
-NetPacket* SkillTargetResultConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SkillTargetResultConfigCmdPacket>(*this);
-    packet->skillNumber = skillNumber;
-    packet->targets.AddIdList(targets);
-    packet->origin = origin;
-    packet->seed = seed;
-    packet->weaponId = weaponId;
-    packet->useWeapon = useWeapon;
-    packet->hitIteration = hitIteration;
-    return packet;
-}
-
 CreateProjectileConfigCmd::CreateProjectileConfigCmd(uint32_t parentId, uint32_t skillNumber, uint32_t weaponId,
                                                      const WorldCoords& origin, uint32_t targetId,
                                                      const WorldVec3& point, uint32_t projectileId, uint16_t seed,
@@ -472,20 +343,6 @@ void CreateProjectileConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->CreateProjectile(skillNumber, weaponId, origin, targetId, point, projectileId, seed, hitIteration);
-}
-
-NetPacket* CreateProjectileConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<CreateProjectileConfigCmdPacket>(*this);
-    packet->skillNumber = skillNumber;
-    packet->projectileId = projectileId;
-    packet->weaponId = weaponId;
-    packet->origin = origin;
-    packet->target = targetId;
-    packet->point = point;
-    packet->seed = seed;
-    packet->hitIteration = hitIteration;
-    return packet;
 }
 
 SpawnObjectConfigCmd::SpawnObjectConfigCmd(uint32_t parentId, uint32_t skillNumber, const WorldCoords& origin,
@@ -502,18 +359,6 @@ void SpawnObjectConfigCmd::Execute()
         character->SkillSpawnObject(skillNumber, origin, targetId, spawnCoords, spawnIds, value);
 }
 
-NetPacket* SpawnObjectConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SpawnObjectConfigCmdPacket>(*this);
-    packet->skillNumber = skillNumber;
-    packet->origin = origin;
-    packet->targetId = targetId;
-    packet->spawnCoords = spawnCoords;
-    packet->spawnIds = spawnIds;
-    packet->seed = value;
-    return packet;
-}
-
 SkillStateUpdateConfigCmd::SkillStateUpdateConfigCmd(uint32_t parentId, uint32_t skillNumber, const SkillState& state)
     : CharConfigCommand(parentId), skillNumber(skillNumber), state(state)
 {
@@ -523,14 +368,6 @@ void SkillStateUpdateConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->SkillStateUpdateCommand(skillNumber, state);
-}
-
-NetPacket* SkillStateUpdateConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SkillStateUpdateConfigCmdPacket>(*this);
-    packet->skillNumber = skillNumber;
-    packet->state = state;
-    return packet;
 }
 
 SkillActiveStateUpdateConfigCmd::SkillActiveStateUpdateConfigCmd(uint32_t parentId, uint32_t skillNumber,
@@ -543,14 +380,6 @@ void SkillActiveStateUpdateConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->SkillActiveStateUpdateCommand(skillNumber, state);
-}
-
-NetPacket* SkillActiveStateUpdateConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SkillActiveStateUpdateConfigCmdPacket>(*this);
-    packet->skillNumber = skillNumber;
-    packet->state = state;
-    return packet;
 }
 
 CreateRemoveSkillBuffConfigCmd::CreateRemoveSkillBuffConfigCmd(uint32_t parentId, uint32_t skillId,
@@ -573,21 +402,6 @@ void CreateRemoveSkillBuffConfigCmd::Execute()
                                          modifierLevel2, timeToLive, casterId);
 }
 
-NetPacket* CreateRemoveSkillBuffConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<CreateRemoveSkillBuffConfigCmdPacket>(*this);
-    packet->skillId = skillId;
-    packet->skillName = skillName;
-    packet->level = level;
-    packet->modifierName1 = modifierName1;
-    packet->modifierLevel1 = modifierLevel1;
-    packet->modifierName2 = modifierName2;
-    packet->modifierLevel2 = modifierLevel2;
-    packet->timeToLive = timeToLive;
-    packet->casterId = casterId;
-    return packet;
-}
-
 ActivateSkillConfigCmd::ActivateSkillConfigCmd(uint32_t parentId, uint32_t skillNumber, uint32_t targetId,
                                                const WorldVec3& targetPoint, const std::string& callbackPoint)
     : CharConfigCommand(parentId), skillNumber(skillNumber), targetId(targetId), targetPoint(targetPoint),
@@ -599,16 +413,6 @@ void ActivateSkillConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->ActivateSkill(skillNumber, Name::Create(callbackPoint.c_str()), targetId, targetPoint);
-}
-
-NetPacket* ActivateSkillConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<ActivateSkillConfigCmdPacket>(*this);
-    packet->skillIndex = skillNumber;
-    packet->target = targetId;
-    packet->point = targetPoint;
-    packet->callbackPoint = callbackPoint;
-    return packet;
 }
 
 // ---- Sounds, orders, visibility, quests, team ----
@@ -624,13 +428,6 @@ void PlaySoundConfigCmd::Execute()
         character->OnPlayNetSound(soundIndex);
 }
 
-NetPacket* PlaySoundConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<PlaySoundConfigCmdPacket>(*this);
-    packet->soundIndex = soundIndex;
-    return packet;
-}
-
 RequestAllyAttackConfigCmd::RequestAllyAttackConfigCmd(uint32_t parentId, uint32_t requesterId, uint32_t targetId)
     : CharConfigCommand(parentId), requesterId(requesterId), targetId(targetId)
 {
@@ -640,14 +437,6 @@ void RequestAllyAttackConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->RequestAttack(requesterId, targetId);
-}
-
-NetPacket* RequestAllyAttackConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<RequestAllyAttackConfigCmdPacket>(*this);
-    packet->requester = requesterId;
-    packet->targetId = targetId;
-    return packet;
 }
 
 RequestAllyMoveConfigCmd::RequestAllyMoveConfigCmd(uint32_t parentId, uint32_t requesterId, const WorldVec3& point)
@@ -661,14 +450,6 @@ void RequestAllyMoveConfigCmd::Execute()
         character->RequestMove(requesterId, point);
 }
 
-NetPacket* RequestAllyMoveConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<RequestAllyMoveConfigCmdPacket>(*this);
-    packet->requester = requesterId;
-    packet->point = point;
-    return packet;
-}
-
 ShowCharacterConfigCmd::ShowCharacterConfigCmd(uint32_t parentId, bool visible)
     : CharConfigCommand(parentId), visible(visible)
 {
@@ -678,13 +459,6 @@ void ShowCharacterConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->SetVisibility(visible);
-}
-
-NetPacket* ShowCharacterConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<ShowCharacterConfigCmdPacket>(*this);
-    packet->visible = visible;
-    return packet;
 }
 
 StartStopDamageEffectConfigCmd::StartStopDamageEffectConfigCmd(uint32_t parentId, bool start, CombatAttributeType type)
@@ -703,14 +477,6 @@ void StartStopDamageEffectConfigCmd::Execute()
         character->StopDamageEffect(type);
 }
 
-NetPacket* StartStopDamageEffectConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<StartStopDamageEffectConfigCmdPacket>(*this);
-    packet->start = start;
-    packet->effectType = static_cast<int32_t>(type);
-    return packet;
-}
-
 QuestMoveCompletedConfigCmd::QuestMoveCompletedConfigCmd(const std::string& tag, uint32_t parentId)
     : CharConfigCommand(parentId), tag(tag)
 {
@@ -720,13 +486,6 @@ void QuestMoveCompletedConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->SendQuestMoveCompletedEvent(tag);
-}
-
-NetPacket* QuestMoveCompletedConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<QuestMoveCompletedConfigCmdPacket>(*this);
-    packet->tag = tag;
-    return packet;
 }
 
 QuestAnimationCompletedConfigCmd::QuestAnimationCompletedConfigCmd(const std::string& tag, uint32_t parentId)
@@ -740,22 +499,10 @@ void QuestAnimationCompletedConfigCmd::Execute()
         character->SendQuestAnimationCompletedEvent(tag);
 }
 
-NetPacket* QuestAnimationCompletedConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<QuestAnimationCompletedConfigCmdPacket>(*this);
-    packet->tag = tag;
-    return packet;
-}
-
 void DisableRirodaSkillEffectsConfigCmd::Execute()
 {
     if (auto* riroda = ObjectManager::Get()->GetObject<Riroda>(GetParentId()); riroda != nullptr)
         riroda->DisableSkillEffects();
-}
-
-NetPacket* DisableRirodaSkillEffectsConfigCmd::GetNetPacket()
-{
-    return MakePacket<DisableRirodaSkillEffectsConfigCmdPacket>(*this);
 }
 
 SetCausesAngerConfigCmd::SetCausesAngerConfigCmd(uint32_t parentId, bool causesAnger)
@@ -769,13 +516,6 @@ void SetCausesAngerConfigCmd::Execute()
         character->SetCausesAnger(causesAnger);
 }
 
-NetPacket* SetCausesAngerConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SetCausesAngerConfigCmdPacket>(*this);
-    packet->causesAnger = causesAnger;
-    return packet;
-}
-
 SetInvincibleConfigCmd::SetInvincibleConfigCmd(uint32_t parentId, bool invincible)
     : CharConfigCommand(parentId), invincible(invincible)
 {
@@ -787,26 +527,12 @@ void SetInvincibleConfigCmd::Execute()
         character->SetInvincible(invincible);
 }
 
-NetPacket* SetInvincibleConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SetInvincibleConfigCmdPacket>(*this);
-    packet->invincible = invincible;
-    return packet;
-}
-
 SetTeamConfigCmd::SetTeamConfigCmd(uint32_t parentId, const Team& team) : CharConfigCommand(parentId), team(team) {}
 
 void SetTeamConfigCmd::Execute()
 {
     if (Character* character = GetParent(); character != nullptr)
         character->SetTeam(team);
-}
-
-NetPacket* SetTeamConfigCmd::GetNetPacket()
-{
-    auto* packet = MakePacket<SetTeamConfigCmdPacket>(*this);
-    packet->team = team;
-    return packet;
 }
 
 } // namespace GAME

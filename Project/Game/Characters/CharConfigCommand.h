@@ -7,9 +7,9 @@
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Rules/Team.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Skills/SkillState.h"
 
 namespace GAME {

@@ -15,6 +15,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/CharacterBio.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/AnimationSound.h"
 #include "Game/Characters/AuraManager.h"
@@ -22,7 +23,6 @@
 #include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Rules/Team.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Creatures/PFxManager.h"
 #include "Game/Creatures/PetPen.h"
@@ -554,6 +554,12 @@ public:
     void ProjectileCollisionCallback(const ProjectileInfo& info, const CollisionData& data);
     void AllowDualWieldWeapons(bool allow);
     void GoIdle();
+    // A monster's controller hears that its character was moved by a teleport.
+    void ControllerTeleported();
+    // A combat controller kills its character, as when its life runs out.
+    void ControllerKillMe();
+    // The AI controller enters the state of that name, with no data.
+    void SetAIControllerState(const std::string& state) const;
     void QuestCommandMove(const std::string& tag, unsigned targetId, const WorldVec3& point, bool allowInterruptions);
     // Only for a character that can walk.
     void QuestCommandWalk(unsigned targetId, const WorldVec3& point, bool allowInterruptions);

@@ -10,9 +10,10 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/Bonus.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Characters/SpecialCharHandler.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Attributes/RacialBonus.h"
@@ -22,7 +23,6 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillServicesBase.h"
 
 namespace GAME {

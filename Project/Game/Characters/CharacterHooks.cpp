@@ -6,6 +6,8 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerAI.h"
+#include "Game/Control/ControllerCombat.h"
+#include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
@@ -50,6 +52,24 @@ void Character::GoIdle()
 {
     if (auto* controller = ControllerAs<ControllerAI>(controllerId))
         controller->GoToIdleState();
+}
+
+void Character::ControllerTeleported()
+{
+    if (auto* controller = ControllerAs<ControllerMonster>(controllerId))
+        controller->Teleported();
+}
+
+void Character::ControllerKillMe()
+{
+    if (auto* controller = ControllerAs<ControllerCombat>(controllerId))
+        controller->KillMe();
+}
+
+void Character::SetAIControllerState(const std::string& state) const
+{
+    if (auto* controller = ControllerAs<ControllerAI>(controllerId))
+        controller->SetState(state, ControllerAIStateData());
 }
 
 void Character::QuestCommandMove(const std::string& tag, unsigned targetId, const WorldVec3& point,

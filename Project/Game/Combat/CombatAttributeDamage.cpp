@@ -1,12 +1,12 @@
-#include "Game/Combat/CombatAttributeDamage.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 
 #include <algorithm>
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 #include "Game/Characters/Character.h"
-#include "Game/Combat/CombatAttributeDefense.h"
 #include "Game/Combat/DurationDamageManager.h"
 
 namespace GAME {

@@ -1,4 +1,4 @@
-#include "Game/Combat/CombatAttributeDefense.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 
 #include <algorithm>
 #include <typeinfo>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

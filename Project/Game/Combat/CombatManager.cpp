@@ -9,9 +9,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 #include "Game/Characters/Character.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
 #include "Game/Combat/CombatFilter.h"
 #include "Game/Rules/GameEngine.h"
 

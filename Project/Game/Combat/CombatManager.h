@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Characters/CharacterTypes.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/PlayStats.h"

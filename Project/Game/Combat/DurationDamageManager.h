@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Game/Attributes/AttackRandoms.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Characters/CharacterRagDoll.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 
 namespace GAME {
 

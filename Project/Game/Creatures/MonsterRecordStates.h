@@ -7,11 +7,10 @@
 
 #include "Engine/Core/UniqueId.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Characters/SkillReplicaTransfer.h"
 #include "Game/Rules/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Skills/SkillManager.h"
-#include "Game/Skills/SkillReplicaTransfer.h"
 
 namespace GAME {
 

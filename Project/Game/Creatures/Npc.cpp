@@ -26,16 +26,16 @@
 #include "Game/Control/ControllerAI.h"
 #include "Game/Control/Npc/ControllerNpc2.h"
 #include "Game/Control/Npc/ControllerNpcHerd.h"
+#include "Game/Creatures/NpcQuestHooks.h"
 #include "Game/Creatures/Npcs/HerdRegistry.h"
 #include "Game/Creatures/Npcs/MerchantDialogPak.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
 #include "Game/Creatures/Npcs/NpcRecordStates.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/Player.h"
-#include "Game/Quests/QuestRepository.h"
-#include "Game/Quests/Triggers/QuestCharacterActions.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameUIInterface.h"
 
@@ -434,14 +434,14 @@ void Npc::SpeakServicePak(int32_t mode)
 void Npc::Dialog_Illuminate(Action_IlluminateNpc* action)
 {
     SetPlayerNpcIllumination(action);
-    if (action != nullptr && action->GetDeluminate()) {
+    if (action != nullptr && NpcQuestHooks::Current()->IsDeluminate(*action)) {
         Dialog_Deluminate();
         return;
     }
     MarkDirty();
     illuminationAction = action;
     DetachPunctuation();
-    switch (action != nullptr ? action->GetType() : 0) {
+    switch (action != nullptr ? NpcQuestHooks::Current()->GetIlluminationType(*action) : 0) {
     case 1:
         AttachPunctuation(kExclamationLit);
         break;
@@ -476,7 +476,7 @@ void Npc::Dialog_Deluminate()
         break;
     }
     if (illuminationAction != nullptr)
-        illuminationAction->SetDeluminate(true);
+        NpcQuestHooks::Current()->SetDeluminate(*illuminationAction);
     illuminationAction = nullptr;
 }
 
@@ -599,7 +599,7 @@ void Npc::Converse(uint32_t characterId)
     bool windowWasOpen = false;
     if (local && dialogPak != nullptr) {
         windowWasOpen = ui != nullptr && ui->IsNpcDialogShowing();
-        QuestRepository::Get()->SetDialogWindowOpen(true);
+        NpcQuestHooks::Current()->SetDialogWindowOpen(true);
     }
     GameEvent_ConversationBegin begin;
     begin.npcName = GetObjectName();
@@ -618,10 +618,10 @@ void Npc::Converse(uint32_t characterId)
         Dialog_Deluminate();
         greetingTimer = dialogPak->GetShortGreetingTime() * 1000;
         if (dialogAction != nullptr)
-            dialogAction->SetNoPrimaryDialog(true);
+            NpcQuestHooks::Current()->SetNoPrimaryDialog(*dialogAction);
     }
     if (!windowWasOpen && (ui == nullptr || !ui->IsNpcDialogShowing()))
-        QuestRepository::Get()->SetDialogWindowOpen(false);
+        NpcQuestHooks::Current()->SetDialogWindowOpen(false);
 }
 
 void Npc::OnConversationEnd(uint32_t characterId)
@@ -684,15 +684,18 @@ bool Npc::GetBoatMaster(BoatMasterData& out) const
 
 void Npc::SetPlayerNpcDialog(Action_UpdateNPCDialog* action)
 {
-    if (Player* player = NpcLocalPlayer(); player != nullptr)
-        player->AddNpcDialog({NormalizedName(), action != nullptr ? static_cast<int32_t>(action->GetId()) : -1});
+    if (Player* player = NpcLocalPlayer(); player != nullptr) {
+        const int32_t id = action != nullptr ? static_cast<int32_t>(NpcQuestHooks::Current()->GetActionId(*action)) : -1;
+        player->AddNpcDialog({NormalizedName(), id});
+    }
 }
 
 void Npc::SetPlayerNpcIllumination(Action_IlluminateNpc* action)
 {
-    if (Player* player = NpcLocalPlayer(); player != nullptr)
-        player->AddNpcIllumination(
-                {NormalizedName(), action != nullptr ? static_cast<int32_t>(action->GetId()) : -1});
+    if (Player* player = NpcLocalPlayer(); player != nullptr) {
+        const int32_t id = action != nullptr ? static_cast<int32_t>(NpcQuestHooks::Current()->GetActionId(*action)) : -1;
+        player->AddNpcIllumination({NormalizedName(), id});
+    }
 }
 
 bool Npc::IsPlayerNpcDialog() const
@@ -725,16 +728,16 @@ void Npc::RestoreInteractState()
 {
     if (NpcLocalPlayer() == nullptr)
         return;
-    QuestRepository* quests = QuestRepository::Get();
+    NpcQuestHooks* quests = NpcQuestHooks::Current();
     if (const int32_t id = GetPlayerNpcIllumination(); id != -1)
-        if (auto* action = dynamic_cast<Action_IlluminateNpc*>(quests->FindActionById(static_cast<unsigned>(id)))) {
+        if (auto* action = quests->FindIlluminateNpcAction(static_cast<unsigned>(id))) {
             illuminationAction = action;
-            action->Fire(0, false);
+            quests->Refire(*action);
         }
     if (const int32_t id = GetPlayerNpcDialog(); id != -1)
-        if (auto* action = dynamic_cast<Action_UpdateNPCDialog*>(quests->FindActionById(static_cast<unsigned>(id)))) {
+        if (auto* action = quests->FindUpdateNpcDialogAction(static_cast<unsigned>(id))) {
             dialogAction = action;
-            action->Fire(0, false);
+            quests->Refire(*action);
         }
     if (IsBoatMaster())
         AttachPunctuation(kAnchorMark);

@@ -9,7 +9,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/PieOmatic.h"
 #include "Game/Characters/Character.h"
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

@@ -12,10 +12,9 @@
 #include "Game/Control/Bosses/ControllerRiroda.h"
 #include "Game/Control/Bosses/EndGameActivity.h"
 #include "Game/Control/Monster/MonsterState.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/FixedItemTeleport.h"
 #include "Game/Rules/Team.h"
-#include "Game/Skills/Beams/BeamQueries.h"
-#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -103,7 +102,7 @@ void Riroda::Load(const LoadTable& table)
         for (int god = 0; god < kNumSkillEffects; ++god) {
             for (int slot = 0; slot < ControllerRiroda::kSpecialAttackCount; ++slot) {
                 const std::string name = table.GetValue(RirodaSpecialAttackKey(god, slot, "SkillName"), "");
-                const uint32_t skill = name.empty() ? 0 : GetSkillManager().FindSkillId(name);
+                const uint32_t skill = name.empty() ? 0 : FindSkillId(name);
                 if (skill == 0)
                     continue;
                 const auto ms = [&](const char* field) {
@@ -115,7 +114,7 @@ void Riroda::Load(const LoadTable& table)
                     SkillUseRangeFromText(table.GetValue(RirodaSpecialAttackKey(god, slot, "Range"), "")));
             }
             const std::string transfer = table.GetValue(kRirodaTransferKeys[god], "");
-            if (const uint32_t skill = transfer.empty() ? 0 : GetSkillManager().FindSkillId(transfer); skill != 0)
+            if (const uint32_t skill = transfer.empty() ? 0 : FindSkillId(transfer); skill != 0)
                 controller->SetTransferSkill(god, skill);
         }
     }

@@ -2,7 +2,6 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/StrategicMovementBase.h"
-#include "Game/Protocol/ConfigCmdPackets.h"
 
 namespace GAME {
 
@@ -17,14 +16,6 @@ void StrategicMovementTargetConfigCmd::Execute()
 {
     if (auto* point = ObjectManager::Get()->GetObject<StrategicMovementBase>(GetParentId()); point != nullptr)
         point->HandleTargets(targets);
-}
-
-NetPacket* StrategicMovementTargetConfigCmd::GetNetPacket()
-{
-    auto* packet = new StrategicMovementTargetConfigCmdPacket();
-    packet->parent = GetParentId();
-    packet->targets.AddIdList(targets);
-    return packet;
 }
 
 } // namespace GAME

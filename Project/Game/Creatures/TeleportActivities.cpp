@@ -16,7 +16,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Creatures/Effects/FxPak.h"
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

@@ -7,7 +7,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/GameActivity.h"
 #include "Game/Creatures/FixedItems/FixedItemSound.h"
-#include "Game/Protocol/NetworkRegionLoaderServer.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderServer.h"
 
 namespace GAME {
 

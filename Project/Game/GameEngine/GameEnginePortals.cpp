@@ -10,13 +10,13 @@
 #include "Engine/World/Sectors/ZoneManager.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Creatures/FixedItemGravestone.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderLocal.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderServer.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderServerPlayer.h"
 #include "Game/Creatures/RespawnActivities.h"
 #include "Game/Creatures/TeleportActivities.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
-#include "Game/Protocol/NetworkRegionLoaderLocal.h"
-#include "Game/Protocol/NetworkRegionLoaderServer.h"
-#include "Game/Protocol/NetworkRegionLoaderServerPlayer.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

@@ -54,6 +54,11 @@ void GameEngine::SetAsNetworkServer()
     currentClientServices = clientServices.get();
 }
 
+MarketTradeNetwork* GameEngine::GetMarketTradeNetwork() const
+{
+    return currentInterface;
+}
+
 GameEngineNetworkInterface* GameEngine::GetInboundNetworkInterface() const
 {
     return inboundInterface.get();

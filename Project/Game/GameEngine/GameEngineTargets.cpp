@@ -16,8 +16,8 @@
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/DynamicBarrier.h"
 #include "Game/Creatures/Npc.h"
-#include "Game/Creatures/PetBonus.h"
 #include "Game/Creatures/Proxy.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 

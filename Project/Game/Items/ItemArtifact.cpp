@@ -5,8 +5,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Game/Creatures/PetBonus.h"
 #include "Game/Items/ItemAttributeRequirements.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Rules/GameText.h"
 
 namespace GAME {

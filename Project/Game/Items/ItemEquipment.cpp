@@ -13,9 +13,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
-#include "Game/Creatures/PetBonus.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/ItemSet.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
 

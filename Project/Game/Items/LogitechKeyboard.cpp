@@ -5,7 +5,7 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/Player.h"
 
 namespace GAME {

@@ -9,9 +9,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/MarketTradeNetwork.h"
 #include "Game/Items/MarketMiniMart.h"
 #include "Game/Items/Player.h"
-#include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
 
@@ -24,9 +24,9 @@ Player* MarketClientMainPlayer()
     return gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
 }
 
-GameEngineNetworkInterface* MarketClientNetwork()
+MarketTradeNetwork* MarketClientNetwork()
 {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return gGameEngine != nullptr ? gGameEngine->GetMarketTradeNetwork() : nullptr;
 }
 
 void MarketClientDestroyItem(uint32_t itemId)
@@ -214,7 +214,7 @@ void MarketClient::Update(int /*milliseconds*/)
     TraceEngineCall("MarketClient::Update");
     if (updateRequestPending) {
         updateRequestPending = false;
-        if (GameEngineNetworkInterface* network = MarketClientNetwork())
+        if (MarketTradeNetwork* network = MarketClientNetwork())
             network->C2S_MarketUpdateRequest(marketId);
     }
     TakeCreatedEntry(stockQueue, stockEntries, true);
@@ -352,7 +352,7 @@ uint32_t MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description)
         return 0;
     ItemReplicaInfo copy = description;
     copy.objectId = ObjectManager::Get()->CreateObjectID();
-    if (GameEngineNetworkInterface* network = MarketClientNetwork())
+    if (MarketTradeNetwork* network = MarketClientNetwork())
         network->MarketCreateItem(player->GetObjectId(), copy);
     return copy.objectId;
 }
@@ -382,7 +382,7 @@ bool MarketClient::PlayerPurchaseRequest(uint32_t itemId)
     switch (list) {
     case MarketList::Stock:
         entry->status = MarketItemStatusPurchaseRequested;
-        if (GameEngineNetworkInterface* network = MarketClientNetwork())
+        if (MarketTradeNetwork* network = MarketClientNetwork())
             network->C2S_MarketPurchaseRequest(marketId, level, seed, entry->index, player->GetObjectId());
         break;
     case MarketList::Static: {
@@ -463,7 +463,7 @@ bool MarketClient::PlayerSaleRequest(uint32_t itemId, bool silent)
     player->AddMoney(value);
     const MarketRecordEntry* stocked = nullptr;
     if (ComesFromMyStock(itemId, &stocked)) {
-        if (GameEngineNetworkInterface* network = MarketClientNetwork())
+        if (MarketTradeNetwork* network = MarketClientNetwork())
             network->C2S_MarketSellBack(marketId, level, seed, stocked->index, player->GetObjectId());
     } else if (boughtStatic.count(itemId) == 0) {
         ItemReplicaInfo description;

@@ -5,9 +5,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Creatures/Npcs/NpcMerchant.h"
-#include "Game/Protocol/GameEngineNetworkInterface.h"
-#include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Items/MarketMerchantHooks.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -23,7 +21,7 @@ const LoadTable& MarketServerRecord(const std::string& path)
 
 } // namespace
 
-MarketServer::MarketServer(GameEngineServerServicesModuleBase& services, uint32_t marketId)
+MarketServer::MarketServer(MarketServerServices& services, uint32_t marketId)
     : services(services), marketId(marketId)
 {
 }
@@ -32,7 +30,7 @@ MarketServer::~MarketServer() = default;
 
 bool MarketServer::Load()
 {
-    const auto* merchant = ObjectManager::Get()->GetObject<NpcMerchant>(marketId);
+    const auto* merchant = dynamic_cast<const MarketMerchantHooks*>(ObjectManager::Get()->GetObject(marketId));
     if (merchant == nullptr)
         return false;
     LoadRecord(merchant->GetMarketName());
@@ -108,8 +106,8 @@ unsigned MarketServer::ComputeMarketLevel(unsigned playerLevel) const
 
 bool MarketServer::IsMerchantChatting() const
 {
-    const auto* merchant = ObjectManager::Get()->GetObject<NpcMerchant>(marketId);
-    return merchant != nullptr && merchant->IsChatting();
+    const auto* merchant = dynamic_cast<const MarketMerchantHooks*>(ObjectManager::Get()->GetObject(marketId));
+    return merchant != nullptr && merchant->IsMerchantChatting();
 }
 
 void MarketServer::Update(int milliseconds)
@@ -149,7 +147,7 @@ void MarketServer::SendMarketUpdate()
     for (uint32_t index = 0; index < statuses.size(); ++index)
         if (statuses[index] != MarketItemStatusAvailable)
             sold.push_back(index);
-    if (GameEngineNetworkInterface* network = services.GetNetworkInterface())
+    if (MarketTradeNetwork* network = services.GetMarketTradeNetwork())
         network->S2C_MarketUpdate(marketId, marketName, level, seed, sold);
 }
 
@@ -167,7 +165,7 @@ void MarketServer::HandleUpdateRequest()
 
 void MarketServer::HandlePurchaseRequest(uint32_t askedLevel, uint32_t askedSeed, uint32_t itemIndex, uint32_t buyer)
 {
-    GameEngineNetworkInterface* network = services.GetNetworkInterface();
+    MarketTradeNetwork* network = services.GetMarketTradeNetwork();
     if (itemIndex >= kMaxItemIndex || askedLevel != level || askedSeed != seed) {
         if (network != nullptr)
             network->S2C_MarketPurchaseDenied(marketId, itemIndex, buyer, MarketItemStatusNotInMarket);
@@ -191,7 +189,7 @@ void MarketServer::HandleSellBack(uint32_t askedLevel, uint32_t askedSeed, uint3
         statuses[itemIndex] != MarketItemStatusSold)
         return;
     statuses[itemIndex] = MarketItemStatusAvailable;
-    if (GameEngineNetworkInterface* network = services.GetNetworkInterface())
+    if (MarketTradeNetwork* network = services.GetMarketTradeNetwork())
         network->S2C_MarketItemStatusUpdate(marketId, itemIndex, MarketItemStatusAvailable);
 }
 

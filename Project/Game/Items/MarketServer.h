@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Game/Items/MarketTradeNetwork.h"
 #include "Game/Items/MarketTypes.h"
 #include "Game/Rules/PlayerNetInfo.h"
-#include "Game/Protocol/ServerMarket.h"
+#include "Game/Items/ServerMarket.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {
 
-class GameEngineServerServicesModuleBase;
 class LoadTable;
 
 // The serving side of one merchant's market: chooses the level and seed
@@ -23,7 +23,7 @@ class MarketServer : public EquationInterface<float>, public ServerMarket
 public:
     static constexpr uint32_t kMaxItemIndex = 600;
 
-    MarketServer(GameEngineServerServicesModuleBase& services, uint32_t marketId);
+    MarketServer(MarketServerServices& services, uint32_t marketId);
     ~MarketServer() override;
 
     MarketServer(const MarketServer&) = delete;
@@ -64,7 +64,7 @@ private:
     void DrawTimeLeft();
     bool IsMerchantChatting() const;
 
-    GameEngineServerServicesModuleBase& services;
+    MarketServerServices& services;
     uint32_t marketId;
     std::string marketName;
     uint32_t level = 1;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Game/Attributes/Bonus.h"
+#include "Game/Characters/SpecialFX.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemSoundPak.h"
-#include "Game/Skills/Effects/SpecialFX.h"
 
 namespace GAME {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {

@@ -16,12 +16,10 @@
 #include "Engine/World/World.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Control/ControllerPlayer.h"
-#include "Game/Creatures/Monster.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Rules/PlayerNetInfo.h"
-#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/PartyManager.h"
@@ -650,13 +648,6 @@ void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const
     GetActiveStatusSkills(out.statusSkills);
 }
 
-NetPacket* Player::CreateSpawnNetPacket()
-{
-    auto* packet = new SpawnPlayerPacket();
-    packet->player = GetObjectId();
-    return packet;
-}
-
 void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const
 {
     out.attachedItems.clear();
@@ -765,18 +756,6 @@ void Player::Load(const LoadTable& table)
             ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
         }
     }
-}
-
-void Player::PostPetSpawn(unsigned key, Monster* pet)
-{
-    const auto chosen = petControllerTypes.find(key);
-    if (pet == nullptr || chosen == petControllerTypes.end())
-        return;
-    // A client's pets are the server's: it asks there.
-    if (gEngine != nullptr && gEngine->IsNetworkEnabled() && gGameEngine != nullptr && !gGameEngine->IsServerOrSingle())
-        gGameEngine->MonsterUseController(pet->GetObjectId(), chosen->second);
-    else
-        pet->UseController(chosen->second);
 }
 
 } // namespace GAME

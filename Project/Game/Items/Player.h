@@ -9,10 +9,10 @@
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Triggers/TriggerToken.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/SkillReplicaTransfer.h"
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerGameInterface.h"
-#include "Game/Skills/SkillReplicaTransfer.h"
 #include "Game/Rules/GameDifficulty.h"
 
 namespace GAME {

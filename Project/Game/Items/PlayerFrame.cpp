@@ -13,11 +13,10 @@
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Characters/RegionWorld.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Control/ControllerPlayer.h"
-#include "Game/Creatures/Effects/FxPak.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/Weapon.h"
@@ -340,13 +339,6 @@ void Player::CharacterIsDying()
         gGameEngine->UnlockTutorialPage(kPlayerFrameTutorialDeath, true);
         ++gGameEngine->GetTutorialCounters().deaths;
     }
-}
-
-void Player::PrepareFxPak(Entity& effect)
-{
-    // The pak's camera shake tells whose effect it is.
-    if (auto* pak = DynamicCast<FxPak>(&effect); pak != nullptr)
-        pak->SetPlayerId(GetObjectId());
 }
 
 void Player::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const

@@ -20,7 +20,6 @@
 #include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Items/WeaponArmor.h"
-#include "Game/Protocol/SessionPackets.h"
 
 namespace GAME {
 
@@ -91,65 +90,6 @@ void Player::ApplyReplicationData()
 }
 
 // ---- Copies and the paper doll ----
-
-Player* Player::CreateCopy()
-{
-    ObjectManager* objects = ObjectManager::Get();
-    Object* made = objects->CreateObjectFromFile(GetObjectName());
-    auto* copy = DynamicCast<Player>(made);
-    if (copy == nullptr) {
-        if (made != nullptr)
-            objects->DestroyObjectEx(made, __FILE__, __LINE__);
-        return nullptr;
-    }
-    NetPacket packet(SpawnPlayerPacket::kType);
-    NetPacketOutBuffer out(&packet);
-    WriteReplicationData(out);
-    std::vector<uint8_t> bytes(NetPacketHeader::kSize, 0);
-    bytes.insert(bytes.end(), out.GetPayload(), out.GetPayload() + out.GetPayloadSize());
-    NetPacketHeader header;
-    NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(bytes.size()));
-    copy->SetFreshItemIds(true);
-    copy->SetEquipmentReplication(equipmentReplication);
-    copy->ReadReplicationData(in);
-    copy->ApplyReplicationData();
-    copy->SetEquipmentReplication(true);
-    copy->SetIsControllingCharacter(false);
-    return copy;
-}
-
-Entity* Player::CreateCopy(uint32_t entityId)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    Entity* source = objects->GetObject<Entity>(entityId);
-    if (source == nullptr)
-        return nullptr;
-    Object* made = objects->CreateObjectFromFile(source->GetObjectName());
-    auto* copy = DynamicCast<Entity>(made);
-    if (copy == nullptr) {
-        if (made != nullptr)
-            objects->DestroyObjectEx(made, __FILE__, __LINE__);
-        return nullptr;
-    }
-    NetPacket packet(SpawnPlayerPacket::kType);
-    NetPacketOutBuffer out(&packet);
-    source->WriteReplicationData(out);
-    std::vector<uint8_t> bytes(NetPacketHeader::kSize, 0);
-    bytes.insert(bytes.end(), out.GetPayload(), out.GetPayload() + out.GetPayloadSize());
-    NetPacketHeader header;
-    NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(bytes.size()));
-    copy->ReadReplicationData(in);
-    copy->ApplyReplicationData();
-    // An item's identity makes the item: the copy is the same item under its own id.
-    if (auto* item = DynamicCast<Item>(source); item != nullptr)
-        if (auto* copiedItem = DynamicCast<Item>(copy)) {
-            ItemReplicaInfo info;
-            item->GetItemReplicaInfo(info);
-            copiedItem->SetItemReplicaInfo(info);
-            copiedItem->InitializeItem();
-        }
-    return copy;
-}
 
 void Player::DestroyPaperDoll()
 {

@@ -7,10 +7,10 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/CharacterBio.h"
+#include "Game/Characters/SkillReplicaTransfer.h"
 #include "Game/Rules/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/Inventory/InventoryReplica.h"
-#include "Game/Skills/SkillReplicaTransfer.h"
 
 namespace GAME {
 

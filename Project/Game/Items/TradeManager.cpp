@@ -7,17 +7,17 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/MarketTradeNetwork.h"
 #include "Game/Items/Player.h"
-#include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
 namespace {
 
-GameEngineNetworkInterface* TradeManagerNetwork()
+MarketTradeNetwork* TradeManagerNetwork()
 {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return gGameEngine != nullptr ? gGameEngine->GetMarketTradeNetwork() : nullptr;
 }
 
 uint32_t TradeManagerLocalPlayer()
@@ -174,7 +174,7 @@ void TradeManager::AnswerBusy(uint32_t requester)
 {
     if (gGameEngine != nullptr)
         gGameEngine->DisplayMessageRemote(requester, TradeManagerLocalPlayer(), false, "tagTradeError01");
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeCancel(TradeManagerLocalPlayer(), requester);
 }
 
@@ -186,12 +186,12 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t to, bool request)
         // Asking someone else takes the earlier request back, so that its
         // question does not stay up on that player's screen.
         if (requested && requestedPartner != 0 && requestedPartner != to)
-            if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+            if (MarketTradeNetwork* network = TradeManagerNetwork())
                 network->TradeCancel(TradeManagerLocalPlayer(), requestedPartner);
         requested = true;
         requestedPartner = to;
     }
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeInitiate(TradeManagerLocalPlayer(), to);
 }
 
@@ -231,7 +231,7 @@ void TradeManager::HandleCancelTradeOutbound(uint32_t to)
 {
     ReturnItems();
     if (to != 0)
-        if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+        if (MarketTradeNetwork* network = TradeManagerNetwork())
             network->TradeCancel(TradeManagerLocalPlayer(), to);
     tradeActive = false;
     CleanUp();
@@ -279,7 +279,7 @@ void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount)
         return;
     OfferChanged(true);
     myState.SetGoldAmount(amount);
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeSetGoldAmount(TradeManagerLocalPlayer(), partner, amount);
 }
 
@@ -314,7 +314,7 @@ bool TradeManager::HandleAddItemOutbound(const Vec2& /*position*/, uint32_t item
     }
     OfferChanged(true);
     copy->GetItemReplicaInfo(replica);
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeAddItem(TradeManagerLocalPlayer(), partner, sack.PixelsToGrid(place), replica);
     return true;
 }
@@ -345,7 +345,7 @@ bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId)
         return false;
     myState.RemoveItem(itemId);
     OfferChanged(true);
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeRemoveItem(TradeManagerLocalPlayer(), partner, itemId);
     return true;
 }
@@ -368,7 +368,7 @@ void TradeManager::HandleFinalizeTradeOutbound()
 {
     if (!tradeActive)
         return;
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork())
+    if (MarketTradeNetwork* network = TradeManagerNetwork())
         network->TradeFinalize(TradeManagerLocalPlayer(), partner, GetConfirmationRevisions());
     myState.SetFinalized(true);
     TryFinalize();
@@ -403,7 +403,7 @@ void TradeManager::FinalizeTradeLocally()
     ControllerPlayer* controller = MainPlayerController();
     const uint32_t me = TradeManagerLocalPlayer();
     myState.RemoveItems(controller);
-    if (GameEngineNetworkInterface* network = TradeManagerNetwork()) {
+    if (MarketTradeNetwork* network = TradeManagerNetwork()) {
         network->GiveGoldToPlayer(me, static_cast<int32_t>(hisState.GetGoldAmount()));
         network->GiveGoldToPlayer(me, -static_cast<int32_t>(myState.GetGoldAmount()));
     }

@@ -10,18 +10,11 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/MarketTradeNetwork.h"
+#include "Game/Items/MarketTypes.h"
 #include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
-
-// A market item's state as the server reports it.
-enum MarketItemStatus : int32_t
-{
-    MarketItemStatusNotInMarket = 0,
-    MarketItemStatusAvailable = 1,
-    MarketItemStatusPurchaseRequested = 2,
-    MarketItemStatusSold = 3,
-};
 
 // Which kill an experience message reports.
 enum ExperienceNotificationType : uint32_t
@@ -36,7 +29,7 @@ struct GameEngineNetworkPackets;
 // what stands behind it: the outbound form turns each call into its packet for
 // the server, the inbound form applies it on this machine (single-player play,
 // and every packet received).
-class GameEngineNetworkInterface
+class GameEngineNetworkInterface : public MarketTradeNetwork
 {
 public:
     GameEngineNetworkInterface();

@@ -20,6 +20,11 @@ std::unique_ptr<ServerMarket> MakeMerchantMarket(GameEngineServerServicesModule&
 
 } // namespace
 
+MarketTradeNetwork* GameEngineServerServicesModuleBase::GetMarketTradeNetwork() const
+{
+    return GetNetworkInterface();
+}
+
 GameEngineServerServicesModule::GameEngineServerServicesModule()
     : ownedPlayerManager(std::make_unique<PlayerManagerServer>()),
       marketFactory(MakeMerchantMarket)

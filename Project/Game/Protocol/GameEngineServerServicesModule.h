@@ -4,7 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "Game/Protocol/ServerMarket.h"
+#include "Game/Items/MarketTradeNetwork.h"
+#include "Game/Items/ServerMarket.h"
 
 namespace GAME {
 
@@ -14,7 +15,7 @@ class PlayerManagerServer;
 
 // The server services of a client: no player manager, no markets, nothing to
 // update.
-class GameEngineServerServicesModuleBase
+class GameEngineServerServicesModuleBase : public MarketServerServices
 {
 public:
     GameEngineServerServicesModuleBase() = default;
@@ -40,6 +41,7 @@ public:
     {
         return networkInterface != nullptr ? *networkInterface : nullptr;
     }
+    MarketTradeNetwork* GetMarketTradeNetwork() const override;
 
 protected:
     PlayerManagerServer* playerManager = nullptr;

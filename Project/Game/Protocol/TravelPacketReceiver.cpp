@@ -4,9 +4,9 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Creatures/PetBonus.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPackets.h"
 #include "Game/Rules/GameEngine.h"

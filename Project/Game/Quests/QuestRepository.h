@@ -13,8 +13,10 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Singleton.h"
+#include "Game/Creatures/NpcQuestHooks.h"
 #include "Game/Quests/QuestDeathRoutes.h"
 #include "Game/Quests/QuestNetMsg.h"
+#include "Game/Rules/GameEvents.h"
 
 namespace GAME {
 
@@ -31,15 +33,6 @@ struct GameEvent_CreatureDeath;
 struct GameEvent_CreatureInitialUpdate;
 struct GameEvent_EnterBoundingVolume;
 struct GameEvent_GenericEntityInitialUpdate;
-
-// Game event 20: a player began talking to an NPC.
-constexpr uint32_t kConversationBeginEventId = 20;
-struct GameEvent_ConversationBegin : GameEvent
-{
-    GameEvent_ConversationBegin() : GameEvent(kConversationBeginEventId) {}
-    std::string npcName;
-    uint32_t playerId = 0;
-};
 
 // Game event 30: a quest reward was given. The repository records it and
 // sends it again, handled, when a saved game is loaded.
@@ -97,7 +90,7 @@ protected:
 // state of its steps. A quest file edited since the save makes its state
 // unusable: that quest starts afresh. Every file is replaced through the
 // kill-safe writer, so an interrupted save leaves the old file or the new one.
-class QuestRepository : public Singleton<QuestRepository>
+class QuestRepository : public Singleton<QuestRepository>, public NpcQuestHooks
 {
     friend class Singleton<QuestRepository>;
 
@@ -149,6 +142,18 @@ public:
     // The action an id names, every byte checked; null for ids naming nothing.
     TriggerAction* FindActionById(unsigned actionId) const;
 
+    // What an NPC asks of the quests' actions that light it and change its dialog.
+    Action_IlluminateNpc* FindIlluminateNpcAction(unsigned actionId) const override;
+    Action_UpdateNPCDialog* FindUpdateNpcDialogAction(unsigned actionId) const override;
+    void Refire(Action_IlluminateNpc& action) override;
+    void Refire(Action_UpdateNPCDialog& action) override;
+    unsigned GetActionId(const Action_IlluminateNpc& action) const override;
+    unsigned GetActionId(const Action_UpdateNPCDialog& action) const override;
+    int GetIlluminationType(const Action_IlluminateNpc& action) const override;
+    bool IsDeluminate(const Action_IlluminateNpc& action) const override;
+    void SetDeluminate(Action_IlluminateNpc& action) override;
+    void SetNoPrimaryDialog(Action_UpdateNPCDialog& action) override;
+
     // Firing actions: held while the dialog window is open for actions that
     // wait for it, delayed by their delay time, or fired at once.
     void FireAction(TriggerAction* action, unsigned target);
@@ -156,7 +161,7 @@ public:
     void FlushDialogWindowActions();
     // Fires the delayed actions at once, whatever their time.
     void FlushDelayedActions();
-    void SetDialogWindowOpen(bool open) { dialogWindowOpen = open; }
+    void SetDialogWindowOpen(bool open) override { dialogWindowOpen = open; }
     bool IsDialogWindowOpen() const { return dialogWindowOpen; }
     // The condition becomes satisfied when the time has run out.
     void AddTimeoutCondition(TriggerCondition* condition, float seconds);

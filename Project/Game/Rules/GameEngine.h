@@ -49,6 +49,7 @@ class SkillManagerLite;
 class SkillProfile;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
+class MarketTradeNetwork;
 class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
@@ -618,6 +619,8 @@ public:
     void SetAsNetworkClient();
     void SetAsNetworkServer();
     GameEngineNetworkInterface* GetNetworkInterface() const { return currentInterface; }
+    // The same interface, as what markets and trades send through.
+    MarketTradeNetwork* GetMarketTradeNetwork() const;
     GameEngineNetworkInterface* GetInboundNetworkInterface() const;
     GameEngineServerServicesModuleBase* GetServerServices() const { return currentServerServices; }
     GameEngineClientServicesModule* GetClientServices() const { return currentClientServices; }

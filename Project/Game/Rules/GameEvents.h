@@ -189,4 +189,13 @@ struct GameEvent_ScriptPoint : GameEvent
     WorldCoords coords;
 };
 
+// Game event 20: a player began talking to an NPC.
+constexpr uint32_t kConversationBeginEventId = 20;
+struct GameEvent_ConversationBegin : GameEvent
+{
+    GameEvent_ConversationBegin() : GameEvent(kConversationBeginEventId) {}
+    std::string npcName;
+    uint32_t playerId = 0;
+};
+
 } // namespace GAME

@@ -7,12 +7,12 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Game/Attributes/Character/CharAttributeStore.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Attributes/Damage/DamageAttributeStore.h"
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 #include "Game/Attributes/RacialBonus.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
 #include "Game/Characters/CharacterRagDoll.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Attributes/Skill/SkillAttributeStore_Skill.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 

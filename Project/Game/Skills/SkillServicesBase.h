@@ -7,8 +7,8 @@
 
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Combat/ParametersCombat.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillState.h"
 
 namespace GAME {

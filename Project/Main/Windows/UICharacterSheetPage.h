@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Main/Widgets/InGame/UIBitmap.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Main/Widgets/InGame/UIButtonListener.h"
 #include "Main/Widgets/InGame/UIRolloverText.h"
 #include "Main/Widgets/InGame/UIText.h"

@@ -7,7 +7,7 @@
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Control/ControllerCharacter.h"
 #include "Game/Items/Armor.h"
 #include "Game/Items/Equipment/ArmorProtective.h"

@@ -6,7 +6,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
 

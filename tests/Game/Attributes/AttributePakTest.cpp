@@ -10,9 +10,9 @@
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
-#include "Game/Combat/CombatAttribute.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 #include "Support/Game/AttributeRecords.h"
 
 namespace GAME {

@@ -9,7 +9,7 @@
 #include "Engine/Files/IOStreamWrite.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Attributes/CharacterBio.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/RandomUniform.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 #include "Game/Attributes/Damage/DamageAttributeStore.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
 #include "Support/Game/AttributeRecords.h"
 
 namespace GAME {

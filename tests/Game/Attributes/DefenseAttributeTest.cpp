@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/RandomUniform.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDefense.h"
 #include "Support/Game/AttributeRecords.h"
 
 namespace GAME {

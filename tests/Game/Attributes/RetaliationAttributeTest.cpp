@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/RandomUniform.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributes.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
 #include "Support/Game/AttributeRecords.h"
 
 namespace GAME {

@@ -5,7 +5,7 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/Pet.h"
-#include "Game/Creatures/PetBonus.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameText.h"
 #include "Support/Game/CharacterWorld.h"

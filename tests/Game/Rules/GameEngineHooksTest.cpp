@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/EngineCallTrace.h"
-#include "Game/Creatures/PetBonus.h"
 #include "Game/Items/MarketClient.h"
+#include "Game/Items/PetBonus.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameEngine.h"

@@ -6,9 +6,9 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"

@@ -7,9 +7,9 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterRagDoll.h"
-#include "Game/Combat/CombatAttribute.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"

@@ -8,7 +8,7 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Main/Windows/UICharacterSheetPageOne.h"
 #include "Main/Windows/UICharacterSheetPageTwo.h"

@@ -44,8 +44,8 @@ public:
 
 } // namespace GAME
 
-#include "Game/Control/Bosses/RirodaChained.h"
 #include "Support/Game/CommandLog.h"
+#include "Game/Creatures/RirodaChained.h"
 
 namespace GAME {
 

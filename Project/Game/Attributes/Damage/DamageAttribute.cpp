@@ -7,9 +7,9 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/AttributeValues.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 #include "Game/Attributes/Damage/DamageAttributeStore.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
 
 namespace GAME {
 

@@ -4,8 +4,8 @@
 // does the rest. Included at the end of DamageAttribute.h.
 
 #include "Game/Attributes/Damage/DamageAttribute.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDamage.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDamage.h"
 
 namespace GAME {
 

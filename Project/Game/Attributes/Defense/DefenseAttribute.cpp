@@ -7,9 +7,9 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeMath.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDefense.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Attributes/AttributeValues.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

@@ -1,8 +1,8 @@
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 
 #include "Engine/Records/LoadTable.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeDefense.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 

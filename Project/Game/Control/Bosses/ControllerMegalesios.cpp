@@ -11,7 +11,7 @@
 #include "Game/Control/Monster/ControllerMonsterStateStartup.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDead.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDying.h"
-#include "Game/Skills/Beams/BeamQueries.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/TargetLeadingData.h"
 

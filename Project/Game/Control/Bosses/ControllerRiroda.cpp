@@ -7,8 +7,8 @@
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Control/Bosses/BossTimerRandom.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/Riroda.h"
-#include "Game/Skills/Beams/BeamQueries.h"
 
 namespace GAME {
 

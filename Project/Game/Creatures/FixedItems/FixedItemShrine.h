@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Game/Characters/AnimationBase.h"
+#include "Game/Characters/SpecialFX.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/FixedItems/FixedItemSound.h"
-#include "Game/Skills/Effects/SpecialFX.h"
 
 namespace GAME {
 

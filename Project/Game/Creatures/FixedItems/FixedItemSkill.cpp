@@ -7,11 +7,11 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/RegionWorld.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 
 namespace GAME {
 

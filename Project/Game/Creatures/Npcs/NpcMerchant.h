@@ -4,6 +4,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Game/Creatures/Npc.h"
+#include "Game/Items/MarketMerchantHooks.h"
 
 namespace GAME {
 
@@ -18,7 +19,7 @@ struct GameEvent_MerchantInteract : GameEvent
 
 // A merchant: a market client of its own while it is in a level, a mark by
 // its kind of goods, and a pack whose mode follows the greeting timer.
-class NpcMerchant : public Npc
+class NpcMerchant : public Npc, public MarketMerchantHooks
 {
     GAME_DECLARE_CLASS(NpcMerchant)
 
@@ -51,7 +52,8 @@ public:
     void Dialog_Long();
     void Dialog_Goodbye();
     MarketMerchantType GetMerchantType() const { return merchantType; }
-    const std::string& GetMarketName() const { return marketName; }
+    const std::string& GetMarketName() const override { return marketName; }
+    bool IsMerchantChatting() const override { return IsChatting(); }
     const std::string& GetMerchantTypeTag() const { return merchantTypeTag; }
     bool IsVoiced() const { return voiced; }
     // Appends the localized merchant type tag.

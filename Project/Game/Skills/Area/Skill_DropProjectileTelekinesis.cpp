@@ -3,7 +3,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
-#include "Game/Control/Spirits/OrmenosDropZone.h"
+#include "Game/Creatures/OrmenosDropZone.h"
 #include "Game/Skills/Area/AreaSearch.h"
 #include "Game/Skills/Projectiles/ProjectileTelekinesis.h"
 

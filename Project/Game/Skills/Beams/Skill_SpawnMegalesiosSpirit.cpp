@@ -7,10 +7,9 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
-#include "Game/Control/ControllerAI.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/Beams/BeamQueries.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillServicesBase.h"
 
@@ -27,14 +26,11 @@ WorldVec3 SpiritBurstCentre(const Character& character)
     return point;
 }
 
-// The host's controller when it is a spirit host's, found by class name.
-ControllerAI* SpiritHostControllerOf(const Character& character)
+// Whether the character's controller is a spirit host's, found by class name.
+bool HasSpiritHostController(const Character& character)
 {
-    auto* controller = ObjectManager::Get()->GetObject<ControllerAI>(character.GetControllerId());
-    return controller != nullptr &&
-                   IsKindOfClassNamed(*controller, Skill_SpawnMegalesiosSpirit::kHostControllerClass)
-               ? controller
-               : nullptr;
+    const Object* controller = ObjectManager::Get()->GetObject(character.GetControllerId());
+    return controller != nullptr && IsKindOfClassNamed(*controller, Skill_SpawnMegalesiosSpirit::kHostControllerClass);
 }
 
 } // namespace
@@ -74,7 +70,7 @@ void Skill_SpawnMegalesiosSpirit::ActivateNow(Character& character, const Name& 
 {
     std::vector<uint32_t> hosts;
     for (Character* near : BeamEntitiesInSphere<Character>(character.GetCoords().GetOrigin(), kHostSearchRadius))
-        if (SpiritHostControllerOf(*near) != nullptr)
+        if (HasSpiritHostController(*near))
             hosts.push_back(near->GetObjectId());
     SkillServicesBase* services = GetManager() != nullptr ? GetManager()->GetSkillServices() : nullptr;
     if (services == nullptr || gGameEngine == nullptr)
@@ -119,8 +115,8 @@ void Skill_SpawnMegalesiosSpirit::Update(Character& character, int ms)
         const Vec3 toAim = aim - it->position;
         const float distance = toAim.Length();
         if (distance < step) {
-            if (ControllerAI* controller = SpiritHostControllerOf(*host); controller != nullptr)
-                controller->SetState("Animate", ControllerAIStateData());
+            if (HasSpiritHostController(*host))
+                host->SetAIControllerState("Animate");
             DestroyBurstEffect(it->effectId);
             it = bursts.erase(it);
             continue;

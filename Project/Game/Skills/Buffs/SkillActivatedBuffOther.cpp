@@ -1,7 +1,7 @@
 #include "Game/Skills/Buffs/SkillActivatedBuffOther.h"
 
 #include "Game/Characters/Character.h"
-#include "Game/Skills/SkillBuffTransfer.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Game/Characters/Character.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 

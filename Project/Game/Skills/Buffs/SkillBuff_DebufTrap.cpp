@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Game/Characters/Character.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"

@@ -11,7 +11,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/AnimationBase.h"
-#include "Game/Skills/Effects/SpecialFX.h"
+#include "Game/Characters/SpecialFX.h"
 #include "Game/Skills/ProjectileInfo.h"
 
 namespace GAME {

@@ -2,9 +2,9 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectLookup.h"
+#include "Game/Characters/SkillBuffTransfer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Secondary/SecondarySupport.h"
-#include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 #include "Game/Skills/SkillServicesBase.h"
 

@@ -2,7 +2,6 @@
 
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Characters/Character.h"
-#include "Game/Control/Monster/ControllerMonster.h"
 
 namespace GAME {
 
@@ -25,8 +24,7 @@ void Skill_AttackSpellTeleport::SwapPlaces(Character& a, Character& b)
 
 void Skill_AttackSpellTeleport::TellMonsterController(Character& character)
 {
-    if (auto* monster = FindObject<ControllerMonster>(character.GetControllerId()); monster != nullptr)
-        monster->Teleported();
+    character.ControllerTeleported();
 }
 
 void Skill_AttackSpellTeleport::TargetResult(Character& character, const std::vector<uint32_t>& targets,

@@ -9,7 +9,6 @@
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
-#include "Game/Control/ControllerCombat.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -167,9 +166,7 @@ void Skill_DefensiveWall::ReleaseWalls(Character& caster)
             PlayDeactivateSound(wall->GetCoords().GetOrigin());
             sounded = true;
         }
-        if (ControllerCombat* controller = FindObject<ControllerCombat>(wall->GetControllerId());
-            controller != nullptr)
-            controller->KillMe();
+        wall->ControllerKillMe();
     }
     (void)caster;
 }

@@ -6,8 +6,8 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Control/Bosses/ControllerRirodaChained.h"
-#include "Game/Control/Bosses/RirodaChained.h"
 #include "Game/Creatures/FixedItemTeleport.h"
+#include "Game/Creatures/RirodaChained.h"
 #include "Support/Game/BossDoubles.h"
 #include "Support/Game/MonsterStateScene.h"
 

@@ -12,7 +12,7 @@
 #include "Engine/Math/Ray.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Control/Spirits/Ormenos.h"
-#include "Game/Control/Spirits/OrmenosDropZone.h"
+#include "Game/Creatures/OrmenosDropZone.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Launchers/Skill_AttackTelekinesis.h"
 #include "Game/Skills/Projectiles/ProjectileTelekinesis.h"

@@ -9,7 +9,7 @@
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
-#include "Game/Control/Spirits/OrmenosDropZone.h"
+#include "Game/Creatures/OrmenosDropZone.h"
 #include "Game/Skills/Area/AreaMarkers.h"
 #include "Game/Skills/Area/Skill_CerberusGeysers.h"
 #include "Game/Skills/Area/Skill_DropProjectileTelekinesis.h"

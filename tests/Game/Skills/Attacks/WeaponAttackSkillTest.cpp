@@ -7,10 +7,10 @@
 
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Attacks/Skill_AttackInherent.h"
 #include "Game/Skills/Attacks/Skill_AttackWeapon.h"

@@ -5,8 +5,8 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Characters/Character.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Skills/Buffs/SkillBuff_BuffImmobilize.h"
 #include "Game/Skills/Buffs/SkillBuff_DebufTrap.h"

@@ -7,10 +7,10 @@
 #include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/SpecialFX.h"
 #include "Game/Skills/Effects/Prop.h"
 #include "Game/Skills/Effects/Puppet.h"
 #include "Game/Skills/Effects/RadiusMagic.h"
-#include "Game/Skills/Effects/SpecialFX.h"
 #include "Support/Game/FightWorld.h"
 
 namespace GAME {

@@ -6,7 +6,8 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Passives/Skill_MeleeModifier.h"
 #include "Game/Skills/Passives/Skill_PassiveDualWieldWeapon.h"
@@ -14,7 +15,6 @@
 #include "Game/Skills/Skill_Mastery.h"
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_Passive.h"
-#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/ScriptedSkillManager.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Characters/Character.h"
-#include "Game/Combat/CombatAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Skills/Projectiles/ProjectileArrowLike.h"
 #include "Support/Game/FightWorld.h"

@@ -1,4 +1,4 @@
-#include "Game/Protocol/NetworkRegionLoaderServerPlayer.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderServerPlayer.h"
 
 #include "Game/Rules/GameEngine.h"
 

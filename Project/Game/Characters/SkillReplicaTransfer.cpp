@@ -1,4 +1,4 @@
-#include "Game/Skills/SkillReplicaTransfer.h"
+#include "Game/Characters/SkillReplicaTransfer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Game/Control/Bosses/RirodaChained.h"
+#include "Game/Creatures/RirodaChained.h"
 
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Coords.h"
@@ -7,8 +7,8 @@
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Creatures/BeamQueries.h"
 #include "Game/Creatures/FixedItemTeleport.h"
-#include "Game/Skills/Beams/BeamQueries.h"
 
 namespace GAME {
 

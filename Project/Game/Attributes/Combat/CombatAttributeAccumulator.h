@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Engine/Math/RandomUniform.h"
-#include "Game/Combat/CombatAttribute.h"
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Game/Protocol/NetworkRegionLoaderServer.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderServer.h"
 
 #include "Game/Rules/GameEngine.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
 
 namespace GAME {
 

@@ -1,11 +1,11 @@
-#include "Game/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
 
 #include <array>
 #include <cstdint>
 #include <new>
 
 #include "Engine/Core/ThreadBlockPool.h"
-#include "Game/Combat/CombatAttributeDefense.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 

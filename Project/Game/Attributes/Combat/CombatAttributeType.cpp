@@ -1,4 +1,4 @@
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

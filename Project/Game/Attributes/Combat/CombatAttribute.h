@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Attributes/Combat/CombatAttributeType.h"
 
 namespace GAME {
 

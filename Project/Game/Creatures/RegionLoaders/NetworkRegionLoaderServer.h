@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Game/Protocol/NetworkRegionLoaderLocal.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderLocal.h"
 
 namespace GAME {
 

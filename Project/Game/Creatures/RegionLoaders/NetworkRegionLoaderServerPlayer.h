@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Protocol/NetworkRegionLoaderLocal.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderLocal.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Game/Skills/Effects/SpecialFX.h"
+#include "Game/Characters/SpecialFX.h"
 
 #include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectManager.h"

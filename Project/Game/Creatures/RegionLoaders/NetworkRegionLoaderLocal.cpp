@@ -1,4 +1,4 @@
-#include "Game/Protocol/NetworkRegionLoaderLocal.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderLocal.h"
 
 #include <vector>
 

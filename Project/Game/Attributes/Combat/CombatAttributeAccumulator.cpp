@@ -1,7 +1,7 @@
-#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 
-#include "Game/Combat/CombatAttribute.h"
-#include "Game/Combat/CombatAttributeDefense.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 

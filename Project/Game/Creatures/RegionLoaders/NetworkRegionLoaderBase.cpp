@@ -1,4 +1,4 @@
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Creatures/RegionLoaders/NetworkRegionLoaderBase.h"
 
 #include "Game/Rules/GameEngine.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Control/Spirits/OrmenosDropZone.h"
+#include "Game/Creatures/OrmenosDropZone.h"
 
 #include <cmath>
 

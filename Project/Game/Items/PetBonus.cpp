@@ -1,4 +1,4 @@
-#include "Game/Creatures/PetBonus.h"
+#include "Game/Items/PetBonus.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Game/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
 
 namespace GAME {
 

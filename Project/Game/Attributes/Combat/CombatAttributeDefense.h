@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Combat/CombatAttribute.h"
+#include "Game/Attributes/Combat/CombatAttribute.h"
 
 namespace GAME {
 
