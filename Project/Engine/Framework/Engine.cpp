@@ -157,7 +157,11 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     Options* settings = GetOptions();
     LocalizationManager* localization = LocalizationManager::Instance();
     localization->SetFileSystem(fileSystem);
-    localization->Load(settings->GetString(Options::language).c_str());
+    // The program has most often just loaded the same language through the same file
+    // system, for its start-up errors: reading every table again would change nothing.
+    const std::string language = settings->GetString(Options::language);
+    if (!localization->HoldsLoadOf(language.c_str(), fileSystem))
+        localization->Load(language.c_str());
 
     // The graphics engine and its render device.
     if (graphicsEngine == nullptr)

@@ -120,6 +120,8 @@ LocalizationManager::~LocalizationManager() = default;
 void LocalizationManager::SetFileSystem(FileSystem* system)
 {
     CriticalSectionLock lock(criticalSection);
+    if (system != fileSystem)
+        loadedFrom = nullptr;
     fileSystem = system;
 }
 
@@ -152,11 +154,20 @@ void LocalizationManager::Load(const char* language)
     }
     for (int table = 0; table < GetNumFilePaths(); ++table)
         ReadTableFile(GetFilePath(table), false);
+    loadedName = language != nullptr ? language : "";
+    loadedFrom = fileSystem;
+}
+
+bool LocalizationManager::HoldsLoadOf(const char* language, const FileSystem* system) const
+{
+    CriticalSectionLock lock(criticalSection);
+    return system != nullptr && loadedFrom == system && loadedName == (language != nullptr ? language : "");
 }
 
 void LocalizationManager::LoadModStrings()
 {
     CriticalSectionLock lock(criticalSection);
+    loadedFrom = nullptr;
     modTagMap.clear();
     ReadTableFile(kModStringsFile, true);
 }
@@ -206,6 +217,7 @@ void LocalizationManager::ReadTableFile(const std::string& path, bool mod)
 void LocalizationManager::AddTagToMap(const std::u16string& line, const char* /*file*/, bool mod)
 {
     CriticalSectionLock lock(criticalSection);
+    loadedFrom = nullptr;
     TagMap& map = mod ? modTagMap : tagMap;
     size_t equals = line.find(u'=');
     if (equals == std::u16string::npos)
@@ -241,6 +253,7 @@ void LocalizationManager::AddTagToMap(const char* line, const char* /*file*/, bo
     if (line == nullptr)
         return;
     CriticalSectionLock lock(criticalSection);
+    loadedFrom = nullptr;
     TagMap& map = mod ? modTagMap : tagMap;
     const char* equals = std::strchr(line, '=');
     if (equals == nullptr)
@@ -273,6 +286,7 @@ std::u16string LocalizationManager::GetText(const char* tag)
 void LocalizationManager::ClearTagMap()
 {
     CriticalSectionLock lock(criticalSection);
+    loadedFrom = nullptr;
     tagMap.clear();
     modTagMap.clear();
 }

@@ -58,6 +58,10 @@ public:
     // "xDialog" table is missing gives way to the first language, in index order, that has
     // one. Mod strings must be loaded again afterwards.
     virtual void Load(const char* language);
+    // True while the tables are as the last Load of this language name through this file
+    // system left them (no mod strings, no tags added or cleared since): a second Load of it
+    // would read the same tables again.
+    bool HoldsLoadOf(const char* language, const FileSystem* system) const;
     // Replaces the mod's strings with those of "Text\\modStrings.txt".
     virtual void LoadModStrings();
     // The text of the tag with its parameters filled in from the arguments.
@@ -165,6 +169,10 @@ private:
 
     FileSystem* fileSystem = nullptr;
     std::string languageName;
+    // The name the last Load was asked for and the file system it read through, while its
+    // tables stand unchanged; loadedFrom is null once anything else has changed them.
+    std::string loadedName;
+    const FileSystem* loadedFrom = nullptr;
     int currentLanguage = 0;
     int numLanguages = 0;
     const Language* languages = nullptr;

@@ -103,6 +103,15 @@ std::u16string LocalizeFatalText(const char* tag)
     return std::u16string(LocalizationManager::Instance()->Localize("SimpleStringFormat", tag));
 }
 
+// Two paths of one folder on disk, however they are spelt.
+bool IsSameFolder(const std::string& first, const std::string& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(ToSystemPath(first).c_str(), &a) == 0 && ::stat(ToSystemPath(second).c_str(), &b) == 0 &&
+           S_ISDIR(a.st_mode) && S_ISDIR(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 Game::Game()
@@ -252,11 +261,21 @@ void Game::AddDataSources(const char*& startupError)
     if (!Engine::GetInstallPath(install)) {
         startupError = "xtagMenuError01";
     } else {
-        fileSystem.AddSource(base, install + "Database", nullptr, false, false, false);
-        AddArchiveSources(install + "Resources", nullptr);
-        AddArchiveSources(install + "Audio", nullptr);
+        // Started from its installation, the data folder is the installation: a folder
+        // already added above the same way could only answer, later in the search, what its
+        // first copy did, and each archive would be opened and indexed twice.
+        auto addedAbove = [&](const char* name, bool sameKind) {
+            return sameKind && IsSameFolder(data + name, install + name);
+        };
+        if (!addedAbove("Database", true))
+            fileSystem.AddSource(base, install + "Database", nullptr, false, false, false);
+        if (!addedAbove("Resources", archives))
+            AddArchiveSources(install + "Resources", nullptr);
+        if (!addedAbove("Audio", archives))
+            AddArchiveSources(install + "Audio", nullptr);
         AddArchiveSources(install + "Text", nullptr);
-        fileSystem.AddSource(base, install + "Videos", nullptr, false, false, false);
+        if (!addedAbove("Videos", true))
+            fileSystem.AddSource(base, install + "Videos", nullptr, false, false, false);
     }
     gEngine->SetFileSystem(&fileSystem);
 }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -175,6 +176,48 @@ TEST_F(LocalizationManagerTest, ModStringsComeFirstUntilTheNextLoad)
     fs::remove(root / "mod" / "Text" / "modStrings.txt");
     manager->LoadModStrings();
     EXPECT_EQ(u"base", Text("tagShared"));
+}
+
+// A second Load of the same language may be left out only while nothing has touched the
+// tables since the first: any change in between must be read over again.
+TEST_F(LocalizationManagerTest, HoldsALoadOnlyWhileItsTablesStandAsLoaded)
+{
+    Write("base", "Text_EN/xDialog.txt", Utf16File(u"tagBase=base"));
+    Write("mod", "Text/modStrings.txt", "tagBase=mod\n");
+    Attach();
+    FileSystem other;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* asked;
+        bool holds;
+    } cases[] = {
+        {"nothing since", [] {}, "English", true},
+        {"another name asked", [] {}, "French", false},
+        {"mod strings loaded", [&] { manager->LoadModStrings(); }, "English", false},
+        {"a tag added", [&] { manager->AddTagToMap("tagMore=more", "test", false); }, "English", false},
+        {"a wide tag added", [&] { manager->AddTagToMap(std::u16string(u"tagMore=more"), "test", false); }, "English",
+         false},
+        {"another file system between",
+         [&] {
+             manager->SetFileSystem(&other);
+             manager->SetFileSystem(fileSystem.get());
+         },
+         "English", false},
+        {"the same file system set again", [&] { manager->SetFileSystem(fileSystem.get()); }, "English", true},
+    };
+    EXPECT_FALSE(manager->HoldsLoadOf("English", fileSystem.get())) << "before any load";
+    for (const auto& c : cases)
+    {
+        manager->Load("English");
+        EXPECT_TRUE(manager->HoldsLoadOf("English", fileSystem.get())) << c.what;
+        c.change();
+        EXPECT_EQ(c.holds, manager->HoldsLoadOf(c.asked, fileSystem.get())) << c.what;
+        EXPECT_FALSE(manager->HoldsLoadOf(c.asked, &other)) << c.what << ": through another file system";
+    }
+    manager->Load("English");
+    EXPECT_FALSE(manager->HoldsLoadOf("English", nullptr));
 }
 
 TEST_F(LocalizationManagerTest, FallsBackToTheFirstInstalledLanguage)
