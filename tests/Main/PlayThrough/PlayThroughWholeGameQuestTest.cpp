@@ -330,14 +330,20 @@ protected:
 
     // Where the hero stands, read from the trader's icon on the compass; false when it is not
     // shown there, or shown on the compass's rim (about 28 units off), where an icon farther
-    // away stays.
-    bool LocateByTheCompass()
+    // away stays. With `rim`, a reading on the rim is taken too, the hero then put on the rim's
+    // side, nearer the trader than it stands: good enough for the way to walk, not for where the
+    // walk ends. `onRim` tells which reading it was.
+    bool LocateByTheCompass(bool rim = false, bool* onRim = nullptr)
     {
         XwdScreen screen;
         QuestOffset fromTrader;
-        if (!Hand().Look(screen) || !QuestHeroFromTheTrader(screen, Hand().Window(), fromTrader) ||
-            std::hypot(fromTrader.x, fromTrader.z) > 26.0)
+        if (!Hand().Look(screen) || !QuestHeroFromTheTrader(screen, Hand().Window(), fromTrader))
             return false;
+        const bool far = std::hypot(fromTrader.x, fromTrader.z) > 26.0;
+        if (far && !rim)
+            return false;
+        if (onRim != nullptr)
+            *onRim = far;
         heroAt = {kQuestTrader.x + fromTrader.x, kQuestTrader.z + fromTrader.z};
         return true;
     }
@@ -360,16 +366,22 @@ protected:
         };
         if (seen())
             return std::string();
-        for (int homing = 0; homing < 3 && LocateByTheCompass() &&
-                             std::hypot(heroAt.x - kQuestKeeperInView.x, heroAt.z - kQuestKeeperInView.z) >= 2.0;
-             ++homing) {
-            Note("the keeper not in view: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
+        // Read again before every walk: a foe met on the way may lead the hero off again, and a
+        // reading on the compass's rim (the hero led far aside) only tells the way to go.
+        for (int homing = 0; homing < 6; ++homing) {
+            bool onRim = false;
+            if (!LocateByTheCompass(true, &onRim) ||
+                (!onRim && std::hypot(heroAt.x - kQuestKeeperInView.x, heroAt.z - kQuestKeeperInView.z) < 2.0))
+                break;
+            Note("the keeper not in view: the hero at " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z) +
+                 (onRim ? " or beyond" : ""));
             WalkTo(kQuestKeeperInView, step + "-home");
             if (seen())
                 return std::string();
         }
         const QuestPlace strides[] = {{2.0, 4.0}, {4.0, -2.0}, {-4.0, -2.0}, {-4.0, 4.0}, {4.0, 4.0}};
         for (const QuestPlace& stride : strides) {
+            Note("a stride to seek the keeper from " + std::to_string(heroAt.x) + ", " + std::to_string(heroAt.z));
             WalkTo({heroAt.x + stride.x, heroAt.z + stride.z}, step + "-seek");
             if (seen())
                 return std::string();

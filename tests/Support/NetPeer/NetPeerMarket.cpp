@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
 #include "Game/Items/EquipmentCtrl.h"
@@ -250,6 +251,20 @@ bool NetPeerMarket::PlayPickUpLoot(const PassFor& passFor)
         Item* item = ObjectManager::Get()->GetObject<Item>(id);
         if (item == nullptr || !item->IsInWorld())
             continue;
+        // As a player clicks the next thing once the hero has picked up the last: a click
+        // while the last pick-up's motion still plays is not what this play is about.
+        const auto still = [&] {
+            if (!heroHere())
+                return true;
+            const CharacterActionHandler* handler = hero->GetActionHandler();
+            const CharacterActionType type = handler != nullptr ? handler->GetActionType() : CharacterActionTypeNone;
+            return type == CharacterActionTypeNone || type == CharacterActionTypeIdle ||
+                   type == CharacterActionTypeLongIdle;
+        };
+        if (!still()) {
+            line("pickup-waited " + NetPeerHex(id) + " " + hero->GetActionHandler()->GetActionAsString());
+            passFor(std::chrono::seconds(5), still);
+        }
         line("pickup-asked " + NetPeerHex(id));
         if (n == 1) {
             // The pick-up command alone, as the hero's pick-up sends it when its hand reaches the
@@ -263,7 +278,22 @@ bool NetPeerMarket::PlayPickUpLoot(const PassFor& passFor)
             controller->HandleActionFromMouse(true, false, false, false, item->GetCoords().GetOrigin(), target);
         }
         if (!passFor(std::chrono::seconds(15), [&] { return carries(id); })) {
-            line("pickup-failed " + NetPeerHex(id) + " never reached the bags");
+            // What the hero was doing and how far the item lay, to tell a walk that never began
+            // from a pick-up that never came.
+            std::string told;
+            if (heroHere()) {
+                const CharacterActionHandler* handler = hero->GetActionHandler();
+                told = " (the hero's action " +
+                       (handler != nullptr ? handler->GetActionAsString() : std::string("none"));
+                if (const Item* still = ObjectManager::Get()->GetObject<Item>(id))
+                    told += ", the item " +
+                            std::to_string((still->GetCoords().GetOrigin() - hero->GetCoords().GetOrigin()).Length()) +
+                            " away" + (still->IsInWorld() ? "" : ", out of the world");
+                else
+                    told += ", the item gone";
+                told += ")";
+            }
+            line("pickup-failed " + NetPeerHex(id) + " never reached the bags" + told);
             return false;
         }
     }
