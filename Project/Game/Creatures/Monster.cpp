@@ -122,10 +122,7 @@ constexpr MonsterDropSlot kMonsterDropOrder[] = {
 
 } // namespace
 
-Monster::Monster()
-{
-    EventManager::Get()->Register(kGameBalanceEventId, &balanceHandler);
-}
+Monster::Monster() = default;
 
 Monster::~Monster()
 {
@@ -280,6 +277,13 @@ void Monster::InitialUpdate()
     if (Controller* controller = GetControllerId() != 0 ? ObjectManager::Get()->GetObject<Controller>(GetControllerId())
                                                         : nullptr)
         controller->AttachParent(GetObjectId());
+    // Balance events are heard from the first update on, on the thread that sends them: a monster
+    // is made and loaded on the level-loading thread, where a delivered change would reload its
+    // attributes while that thread still fills them; a level set before is read here.
+    if (!hearsBalance) {
+        EventManager::Get()->Register(kGameBalanceEventId, &balanceHandler);
+        hearsBalance = true;
+    }
     if (gGameEngine != nullptr)
         balanceLevel = gGameEngine->GetBalanceDifficulty();
     Character::InitialUpdate();

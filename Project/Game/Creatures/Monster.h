@@ -297,6 +297,7 @@ private:
         Monster& owner;
     };
     BalanceHandler balanceHandler{*this};
+    bool hearsBalance = false;
 };
 
 // An invincible monster on the player team.

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -552,6 +554,36 @@ TEST_F(MonsterTest, TheBalanceLevelPicksTheMonsterPaksContribution)
     ASSERT_NE(later, nullptr);
     later->InitialUpdate();
     EXPECT_EQ(later->GetBalanceLevel(), 2u) << "a new monster starts at the engine's level";
+}
+
+// Monsters are made and loaded on the level-loading thread while the game changes its balance
+// level: none hears a change before its first update, as its attributes are still being filled
+// there, and that update takes the level the engine has then.
+TEST_F(MonsterTest, AMonsterMadeOnAnotherThreadTakesTheBalanceLevelAtItsFirstUpdate)
+{
+    Monster* first = Make("Records/Creatures/Common.dbr");
+    ASSERT_NE(first, nullptr);
+    first->InitialUpdate();
+    const float strength = first->GetTotalCharAttribute(CharAttributeType_Strength);
+    std::vector<Monster*> made;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 20; ++i)
+            made.push_back(DynamicCast<Monster>(
+                ObjectManager::Get()->CreateObjectFromFile<Character>("Records/Creatures/Common.dbr")));
+        done = true;
+    });
+    for (int level = 1; !done; level = 3 - level)
+        gGameEngine->SetGameBalanceLevel(level);
+    loader.join();
+    gGameEngine->SetGameBalanceLevel(2);
+    for (Monster* monster : made) {
+        ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(monster->GetBalanceLevel(), 0u) << "heard a change before its first update";
+        monster->InitialUpdate();
+        EXPECT_EQ(monster->GetBalanceLevel(), 2u);
+        EXPECT_FLOAT_EQ(monster->GetTotalCharAttribute(CharAttributeType_Strength), strength + 7.0f);
+    }
 }
 
 // The monster's name in its classification's colour, its races (or the mind-control text),
