@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -291,22 +293,31 @@ protected:
     }
 
     // Clicks on the ground, up to four units at a time, towards the entity until the hero
-    // stands within `near` of it.
+    // stands within `near` of it. The way is cut into even strides, each at least two units
+    // (never nearer the entity than half of `near`): a click a few tenths of a unit ahead lands
+    // on the hero's own figure on the screen and moves nothing, which is where a last stride
+    // left by four-unit ones could fall.
     void WalkUpTo(const Entity& entity, float near)
     {
+        std::ostringstream strides;
         for (int step = 0; step < 12 && GroundDistance(entity) > near; ++step) {
             const WorldVec3 from = hero->GetCoords().GetOrigin();
             Vec3 towards = entity.GetCoords().GetOrigin() - from;
             towards.y = 0.0f;
-            const float length = std::min(4.0f, towards.Length() - near + 0.5f);
+            const float distance = towards.Length();
+            const float way = distance - near + 0.5f;
+            const float even = way / std::ceil(way / 4.0f);
+            const float length = std::min(std::max(even, 2.0f), distance - near * 0.5f);
             WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * length);
             ASSERT_TRUE(InWindow(OnScreen(ground)));
             Click(OnScreen(ground));
             FramesUntilStill(40);
+            strides << " " << distance << " -" << length << "-> " << GroundDistance(entity) << ";";
         }
         const Vec3 at = hero->GetCoords().GetOrigin().GetRegionPosition();
         ASSERT_LE(GroundDistance(entity), near) << "the hero never came near " << entity.GetObjectName() << " from "
-                                                << at.x << ", " << at.z << " in " << HeroState();
+                                                << at.x << ", " << at.z << " in " << HeroState()
+                                                << "; strides (distance -stride-> distance after):" << strides.str();
     }
 
     // The left button held on the monster, following it as it moves, until it falls, steps out
