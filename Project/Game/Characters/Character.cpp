@@ -87,7 +87,8 @@ const char* const kFootSoundKeys[Character::kNumFootSounds] = {"footGrass", "foo
 Character::Character()
 {
     SetPhysicsType(PhysicsTypeKinematic);
-    combatManager.AssignParent(this);
+    combatManager.AssignParent(this, equipment);
+    equipment.AttachParent(this);
     pfxManager.AttachActor(this);
     skillManager.Initialize(&combatManager, this);
     levelControl.SetOwner(this);
@@ -207,6 +208,7 @@ void Character::Load(const LoadTable& table)
     angerMultiplier = table.GetFloat("angerMultiplier", 1.0f);
     weaponScale = table.GetFloat("weaponScale", 0.0f);
 
+    equipment.Load(table);
     combatManager.Load(table);
     std::string combatRecord = table.GetValue("combatManagerRecord", "");
     if (combatRecord.empty() && gGameEngine != nullptr)
@@ -371,7 +373,7 @@ bool Character::PreLoad(int priority, bool force)
     fireBuffFxPak.PreLoad();
     poisonBuffFxPak.PreLoad();
     skillManager.PreLoad(priority, force);
-    combatManager.PreLoad(priority, force);
+    equipment.PreLoad(priority, force);
     if (deathManager != nullptr)
         deathManager->PreLoad(priority);
     if (forcedUpdates && !registeredForForcedUpdates && gEngine != nullptr) {
@@ -402,6 +404,7 @@ std::size_t Character::CalculateMemoryUsage() const
 std::size_t Character::CalculateAllocatedMemory() const
 {
     std::size_t bytes = Actor::CalculateAllocatedMemory();
+    bytes += equipment.CalculateAllocatedMemory();
     bytes += combatManager.CalculateAllocatedMemory() + skillManager.CalculateAllocatedMemory() +
              auraManager.CalculateAllocatedMemory() + garmentManager.CalculateAllocatedMemory() +
              inventory.CalculateAllocatedMemory() + pfxManager.CalculateAllocatedMemory() +

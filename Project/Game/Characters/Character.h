@@ -26,6 +26,7 @@
 #include "Game/Combat/CombatManager.h"
 #include "Game/Creatures/PFxManager.h"
 #include "Game/Creatures/PetPen.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Items/ExperienceLevelControl.h"
 #include "Game/Items/GarmentManager.h"
 #include "Game/Items/Inventory/Inventory.h"
@@ -735,8 +736,23 @@ public:
     float GetTotalDamageReductionAbsolute() const { return combatManager.ContributeTotalDamageReductionAbsolute(); }
     float GetFumbleDamage() const { return combatManager.ContributeFumbleDamage(); }
     float GetProjectileFumbleDamage() const { return combatManager.ContributeProjectileFumbleDamage(); }
-    bool IsWieldingDualWeapons() const { return combatManager.GetHandState() == 2; }
-    bool IsUnarmed() const { return combatManager.GetHandState() == 0; }
+    bool IsWieldingDualWeapons() const { return equipment.GetHandState() == 2; }
+    bool IsUnarmed() const { return equipment.GetHandState() == 0; }
+    // ---- What a hit asks of the worn items and the play statistics ----
+    // The shield in the left hand; no item for none.
+    CombatShield GetCombatShield() const;
+    // Played at the character's origin.
+    void PlayShieldBlockSound(const CombatShield& shield) const;
+    // The worn body armour's impact sound, when armour is worn.
+    void PlayArmorImpactSound() const;
+    // Counts a missed attack on this character and, when still there, on its attacker.
+    void CountAttackMissed(Character* attacker);
+    // A player counts the damage of its landed hit by type, the racial bonus
+    // damage, and a critical hit on both sides.
+    void CountDamageDealt(const CombatAttributeAccumulator& hit, float racialBonusDamage, bool critical,
+                          Character& victim);
+    // A player counts the damage of its strike-back (kind 2) or reflection (kind 3).
+    void CountStrikeBackDealt(float damage, int kind);
     // The items' defenses, the skills', the bio's, then the contributions.
     void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
     // Items carry no attributes of their own yet.
@@ -888,7 +904,7 @@ public:
     const std::vector<uint32_t>& GetInventoryItems() const { return inventory.GetInventoryItems(); }
     const std::vector<EquipManagerContainer>& GetAttachedItems() const
     {
-        return combatManager.GetEquipManager().GetAttachedItems();
+        return equipment.GetAttachedItems();
     }
     // The carried items (location none), then the worn ones.
     void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
@@ -940,7 +956,9 @@ private:
     void BuildDeathManager();
     void DestroyById(uint32_t& id, int line);
 
-    // 1. Owned components.
+    // 1. Owned components. The equipment outlives the combat manager that
+    // forwards to it.
+    EquipManager equipment;
     CombatManager combatManager;
     SkillManager skillManager;
     AuraManager auraManager;

@@ -6,10 +6,13 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Combat/CombatAttributeAccumulator.h"
 #include "Game/Control/ControllerAI.h"
+#include "Game/Items/Armor.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Player.h"
+#include "Game/Items/WeaponArmor.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
@@ -168,6 +171,106 @@ void Character::SetInventoryReplica(const std::vector<InventoryReplica>& entries
         if (entry.location != EquipLocations_None)
             AttachItemAction(item->GetObjectId(), entry.location);
     }
+}
+
+// ---- The combat manager's view of the character's equipment ----
+
+const std::vector<EquipManagerContainer>& CombatManager::GetAttachedItems() const
+{
+    return equip->GetAttachedItems();
+}
+
+void CombatManager::AttachItemAction(unsigned itemId, EquipLocations location)
+{
+    equip->AttachItemAction(itemId, location);
+}
+
+void CombatManager::DetachItemAction(unsigned itemId)
+{
+    equip->DetachItemAction(itemId);
+}
+
+EquipManager_HandState CombatManager::GetHandState() const
+{
+    return equip->GetHandState();
+}
+
+unsigned CombatManager::GetRightHandWeapon() const
+{
+    return equip->GetRightHandWeapon();
+}
+
+unsigned CombatManager::GetLeftHandWeapon() const
+{
+    return equip->GetLeftHandWeapon();
+}
+
+unsigned CombatManager::GetEquipmentArmorId() const
+{
+    return equip->GetBodyArmor();
+}
+
+// ---- What a hit asks of the worn items and the play statistics ----
+
+CombatShield Character::GetCombatShield() const
+{
+    CombatShield shield;
+    const auto* item = ObjectManager::Get()->GetObject<WeaponArmor_Shield>(equipment.GetLeftHandShield());
+    if (item == nullptr)
+        return shield;
+    shield.item = item;
+    shield.blockChance = item->GetShieldBlockChance();
+    shield.defense = item->GetShieldDefense();
+    shield.absorption = item->GetShieldAbsorption();
+    shield.recoveryTime = item->GetShieldRecoveryTime();
+    return shield;
+}
+
+void Character::PlayShieldBlockSound(const CombatShield& shield) const
+{
+    if (shield.item != nullptr)
+        shield.item->PlayBlockSound(GetCoords().GetOrigin());
+}
+
+void Character::PlayArmorImpactSound() const
+{
+    if (const auto* armor = ObjectManager::Get()->GetObject<Armor>(equipment.GetBodyArmor()))
+        armor->PlayImpactSound(GetCoords().GetOrigin());
+}
+
+void Character::CountAttackMissed(Character* attacker)
+{
+    if (attacker != nullptr)
+        attacker->playStats.IMissed();
+    playStats.IWasMissed();
+}
+
+void Character::CountDamageDealt(const CombatAttributeAccumulator& hit, float racialBonusDamage, bool critical,
+                                 Character& victim)
+{
+    if (DynamicCast<Player>(this) == nullptr)
+        return;
+    for (int type = 0; type < kCombatAttributeTypeCount; ++type) {
+        float absolute = 0.0f;
+        float overTime = 0.0f;
+        hit.GetTotalDamageType(absolute, overTime, static_cast<CombatAttributeType>(type));
+        if (absolute != 0.0f)
+            playStats.TallyDamageInflicted(absolute, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
+        if (overTime != 0.0f)
+            playStats.TallyDamageInflicted(overTime, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
+    }
+    if (racialBonusDamage != 0.0f)
+        playStats.TallyDamageInflicted(racialBonusDamage, PlayStatsDamageType{4, CombatAttributeType_Unknown});
+    if (critical) {
+        playStats.InflictCriticalHit();
+        victim.playStats.ReceiveCriticalHit();
+    }
+}
+
+void Character::CountStrikeBackDealt(float damage, int kind)
+{
+    if (DynamicCast<Player>(this) != nullptr)
+        playStats.TallyDamageInflicted(damage, PlayStatsDamageType{kind, CombatAttributeType_Unknown});
 }
 
 // ---- Item sets ----

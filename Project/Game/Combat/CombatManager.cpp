@@ -113,25 +113,19 @@ bool CombatManager::GetDesignerVariable(const char* name, float& value)
     return false;
 }
 
-void CombatManager::AssignParent(Character* character)
+void CombatManager::AssignParent(Character* character, EquipManager& equipment)
 {
     parent = character;
     durationDamage.AssignParents(character, this);
-    equip.AttachParent(character);
+    equip = &equipment;
 }
 
 void CombatManager::Load(const LoadTable& table)
 {
-    equip.Load(table);
     handHitDamageMin = table.GetFloat("handHitDamageMin", 0.0f);
     handHitDamageMax = table.GetFloat("handHitDamageMax", 0.0f);
     footHitDamageMin = table.GetFloat("footHitDamageMin", 0.0f);
     footHitDamageMax = table.GetFloat("footHitDamageMax", 0.0f);
-}
-
-bool CombatManager::PreLoad(int priority, bool force)
-{
-    return equip.PreLoad(priority, force);
 }
 
 void CombatManager::ClearFormulas()
@@ -480,7 +474,7 @@ float CombatManager::DesignerCalculatePhysicalDamageDefense(float damage, float 
 
 std::size_t CombatManager::CalculateAllocatedMemory() const
 {
-    return durationDamage.CalculateAllocatedMemory() + equip.CalculateAllocatedMemory() + record.capacity() +
+    return durationDamage.CalculateAllocatedMemory() + record.capacity() +
            regions.capacity() * sizeof(regions[0]) + filters.capacity() * sizeof(CombatFilter*);
 }
 

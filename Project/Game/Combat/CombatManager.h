@@ -11,8 +11,6 @@
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Attributes/Combat/CombatAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
-#include "Game/Items/EquipManager.h"
-#include "Game/Items/PlayStats.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {
@@ -25,7 +23,24 @@ class LoadTable;
 class ParametersCombat;
 class RandomUniform;
 class CombatSkillHooks;
+class EquipManager;
+class WeaponArmor_Shield;
 struct Bonus;
+struct EquipManagerContainer;
+struct PlayStatsDamageType;
+enum EquipLocations : int32_t;
+
+// The shield a defender holds, as its character reports it: the numbers a
+// block needs and the item that sounds it. No item when the left hand holds
+// no shield.
+struct CombatShield
+{
+    const WeaponArmor_Shield* item = nullptr;
+    float blockChance = 0.0f;
+    float defense = 0.0f;
+    float absorption = 0.0f;
+    int recoveryTime = 0;
+};
 
 // Everything a character needs to be hit: the hit-region table, the
 // designer's combat formulas with their to-hit thresholds (one record per kind
@@ -68,7 +83,9 @@ public:
 
     bool GetDesignerVariable(const char* name, float& value) override;
 
-    void AssignParent(Character* character);
+    // The equipment is the character's own; the combat manager only reads
+    // and forwards to it.
+    void AssignParent(Character* character, EquipManager& equipment);
     Character* GetParent() const { return parent; }
     Character* GetCharacter() const { return parent; }
     // The hand and foot damage of the character's own record.
@@ -76,7 +93,6 @@ public:
     // The combat-manager record; a missing one leaves an empty table.
     void LoadRecord(const std::string& recordName);
     const std::string& GetRecordName() const { return record; }
-    bool PreLoad(int priority, bool force);
 
     // Game milliseconds of the character's update.
     void Update(int elapsedMs, CharacterBio& bio);
@@ -84,16 +100,16 @@ public:
     void ImDying();
     void ImDead() {}
 
-    // ---- Equipment ----
-    EquipManager& GetEquipManager() { return equip; }
-    const EquipManager& GetEquipManager() const { return equip; }
-    const std::vector<EquipManagerContainer>& GetAttachedItems() const { return equip.GetAttachedItems(); }
-    void AttachItemAction(unsigned itemId, EquipLocations location) { equip.AttachItemAction(itemId, location); }
-    void DetachItemAction(unsigned itemId) { equip.DetachItemAction(itemId); }
-    EquipManager_HandState GetHandState() const { return equip.GetHandState(); }
-    unsigned GetRightHandWeapon() const { return equip.GetRightHandWeapon(); }
-    unsigned GetLeftHandWeapon() const { return equip.GetLeftHandWeapon(); }
-    unsigned GetEquipmentArmorId() const { return equip.GetBodyArmor(); }
+    // ---- Equipment (defined with the character, which knows the items) ----
+    EquipManager& GetEquipManager() { return *equip; }
+    const EquipManager& GetEquipManager() const { return *equip; }
+    const std::vector<EquipManagerContainer>& GetAttachedItems() const;
+    void AttachItemAction(unsigned itemId, EquipLocations location);
+    void DetachItemAction(unsigned itemId);
+    EquipManager_HandState GetHandState() const;
+    unsigned GetRightHandWeapon() const;
+    unsigned GetLeftHandWeapon() const;
+    unsigned GetEquipmentArmorId() const;
     // The object id of the character that hit last; 0 for none.
     uint32_t GetAttackerId() const { return attackerId; }
     void SetAttacker(uint32_t id) { attackerId = id; }
@@ -234,7 +250,7 @@ private:
     Character* parent = nullptr;
     std::string record;
     DurationDamageManager durationDamage;
-    EquipManager equip;
+    EquipManager* equip = nullptr;
     float handHitDamageMin = 0.0f;
     float handHitDamageMax = 0.0f;
     float footHitDamageMin = 0.0f;

@@ -23,9 +23,6 @@
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/CombatSkillHooks.h"
 #include "Game/Combat/ParametersCombat.h"
-#include "Game/Items/Armor.h"
-#include "Game/Items/WeaponArmor.h"
-#include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 
@@ -50,11 +47,12 @@ void ShowCriticalText(const Character& defender, const Character* attacker, floa
 {
     if (gGameEngine == nullptr || !DisplayDamage())
         return;
-    const Player* mainPlayer = gGameEngine->GetMainPlayer();
+    // The main player by its id: object ids are never reused.
+    const uint32_t mainPlayerId = gGameEngine->GetPlayerId();
     const char* styleKey = nullptr;
-    if (mainPlayer != nullptr && static_cast<const Character*>(mainPlayer) == &defender)
+    if (mainPlayerId != 0 && defender.GetObjectId() == mainPlayerId)
         styleKey = "CriticalHitOnPlayerStyle";
-    else if (mainPlayer != nullptr && attacker != nullptr && static_cast<const Character*>(mainPlayer) == attacker)
+    else if (mainPlayerId != 0 && attacker != nullptr && attacker->GetObjectId() == mainPlayerId)
         styleKey = "CriticalHitOnMonsterStyle";
     if (styleKey == nullptr)
         return;
@@ -158,9 +156,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, CombatSkillHooks& skill
     if (invulnerable) {
         // The skill's shield takes the whole attack.
     } else if (modifier == 0.0f) {
-        if (attacker != nullptr)
-            attacker->GetPlayStats().IMissed();
-        defender.GetPlayStats().IWasMissed();
+        defender.CountAttackMissed(attacker);
     } else {
         const float physicalTotal = accumulator.ProcessBluntDamageModifier(modifier);
         accumulator.ProcessDefense(defender, 0.0f, Fixed(CombatAttributeType_DefensiveReduction),
@@ -169,19 +165,18 @@ bool CombatManager::TakeAttack(ParametersCombat& params, CombatSkillHooks& skill
 
         if (shieldRecoveryRemaining <= 0 &&
             (params.style == ParametersCombatStyle_Probability || params.style == ParametersCombatStyle_Projectile)) {
-            const auto* shield = ObjectManager::Get()->GetObject<WeaponArmor_Shield>(equip.GetLeftHandShield());
-            if (shield != nullptr) {
-                const float blockChance = shield->GetShieldBlockChance();
+            const CombatShield shield = defender.GetCombatShield();
+            if (shield.item != nullptr) {
+                const float blockChance = shield.blockChance;
                 const float blockModifier = accumulator.GetTotalDefenseType(CombatAttributeType_BlockModifier);
                 const bool blocked =
                     params.style == ParametersCombatStyle_Probability
                         ? DesignerCalculateMeleeBlockChance(blockChance, blockModifier, pth, resolution)
                         : DesignerCalculateProjectileBlockChance(blockChance, blockModifier, pth, resolution);
                 if (blocked) {
-                    accumulator.DamageReductionByShield(defender, shield->GetShieldDefense(),
-                                                        shield->GetShieldAbsorption());
-                    shield->PlayBlockSound(defender.GetCoords().GetOrigin());
-                    const float recovery = static_cast<float>(shield->GetShieldRecoveryTime());
+                    accumulator.DamageReductionByShield(defender, shield.defense, shield.absorption);
+                    defender.PlayShieldBlockSound(shield);
+                    const float recovery = static_cast<float>(shield.recoveryTime);
                     const float reduction =
                         defender.GetTotalCharAttribute(CharAttributeType_DefensiveBlockRecoveryReduction);
                     shieldRecoveryRemaining = static_cast<int>(recovery - recovery * reduction * 0.01f);
@@ -204,30 +199,12 @@ bool CombatManager::TakeAttack(ParametersCombat& params, CombatSkillHooks& skill
         ApplyDamage(params.racialBonusDamage, PlayStatsDamageType{4, CombatAttributeType_Unknown},
                     CombatAttributeType_Unknown);
 
-        if (Player* player = DynamicCast<Player>(attacker)) {
-            PlayStats& stats = player->GetPlayStats();
-            for (int type = 0; type < kCombatAttributeTypeCount; ++type) {
-                float a = 0.0f;
-                float d = 0.0f;
-                accumulator.GetTotalDamageType(a, d, static_cast<CombatAttributeType>(type));
-                if (a != 0.0f)
-                    stats.TallyDamageInflicted(a, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
-                if (d != 0.0f)
-                    stats.TallyDamageInflicted(d, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
-            }
-            if (params.racialBonusDamage != 0.0f)
-                stats.TallyDamageInflicted(params.racialBonusDamage,
-                                           PlayStatsDamageType{4, CombatAttributeType_Unknown});
-            if (modifier > 1.0f) {
-                stats.InflictCriticalHit();
-                defender.GetPlayStats().ReceiveCriticalHit();
-            }
-        }
+        if (attacker != nullptr)
+            attacker->CountDamageDealt(accumulator, params.racialBonusDamage, modifier > 1.0f, defender);
 
         if (params.style == ParametersCombatStyle_Probability) {
             defender.PlayImpactSound();
-            if (const auto* armor = ObjectManager::Get()->GetObject<Armor>(equip.GetBodyArmor()))
-                armor->PlayImpactSound(defender.GetCoords().GetOrigin());
+            defender.PlayArmorImpactSound();
         }
 
         if (modifier > 1.0f) {
@@ -301,8 +278,7 @@ void CombatManager::Retaliation(ParametersCombat& incoming, CombatSkillHooks& sk
     float overTime = 0.0f;
     accumulator.GetTotalDamage(absolute, overTime);
     defender.AttackTarget(*target, strike, false, 0);
-    if (Player* player = DynamicCast<Player>(&defender))
-        player->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType{2, CombatAttributeType_Unknown});
+    defender.CountStrikeBackDealt(absolute, 2);
 }
 
 void CombatManager::ReflectCombatDamage(ParametersCombat& reflected, unsigned reflectedAttackerId)
@@ -319,8 +295,7 @@ void CombatManager::ReflectCombatDamage(ParametersCombat& reflected, unsigned re
     float overTime = 0.0f;
     reflected.accumulator.GetTotalDamage(absolute, overTime);
     defender.AttackTarget(*target, reflected, false, 0);
-    if (Player* player = DynamicCast<Player>(&defender))
-        player->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType{3, CombatAttributeType_Unknown});
+    defender.CountStrikeBackDealt(absolute, 3);
 }
 
 } // namespace GAME

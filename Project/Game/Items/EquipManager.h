@@ -66,11 +66,12 @@ struct EquipManagerContainer
     bool preload = false;
 };
 
-// What a character actually wears, held by its combat manager: the attached
-// items in attach order, hung on the body's attach points; the weapons in its
-// hands and the hand state that picks its weapon-style animation set; the
-// default head piece shown while no helm is worn; props that cover what hangs
-// at their attach point; the weapon enchantment every held weapon shows.
+// What a character actually wears, held by the character and read through its
+// combat manager: the attached items in attach order, hung on the body's
+// attach points; the weapons in its hands and the hand state that picks its
+// weapon-style animation set; the default head piece shown while no helm is
+// worn; props that cover what hangs at their attach point; the weapon
+// enchantment every held weapon shows.
 class EquipManager
 {
 public:

@@ -211,6 +211,26 @@ TEST_F(HitResolutionTest, AShieldBlocksAgainOnlyOnceItHasRecovered)
     EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 580);
 }
 
+// Only a player counts what it deals, by type, and only as the attacker.
+TEST_F(HitResolutionTest, APlayersLandedHitCountsIntoItsOwnStatistics)
+{
+    const Attack blow{ParametersCombatStyle_Direct, 30, 0, 50};
+    for (const bool playerAttacks : {true, false}) {
+        SCOPED_TRACE(playerAttacks ? "the player hits" : "the player is hit");
+        Character* hero = PlaceOf("Player", std::string("Hero") + std::to_string(next), {});
+        CombatCharacter* wolf = Place(std::string("Wolf") + std::to_string(next), {});
+        ASSERT_TRUE(hero && wolf);
+        Character& attacker = playerAttacks ? *hero : static_cast<Character&>(*wolf);
+        Character& defender = playerAttacks ? static_cast<Character&>(*wolf) : *hero;
+        EXPECT_TRUE(Hit(attacker, defender, blow));
+        EXPECT_FLOAT_EQ(defender.GetCurrentLife(), 920);
+        const PlayStats& stats = hero->GetPlayStats();
+        EXPECT_FLOAT_EQ(stats.GetDamageInflicted({1, CombatAttributeType_Fire}), playerAttacks ? 50 : 0);
+        EXPECT_FLOAT_EQ(stats.GetDamageInflicted(), playerAttacks ? 80 : 0);
+        EXPECT_FLOAT_EQ(wolf->GetPlayStats().GetDamageInflicted(), 0);
+    }
+}
+
 // Notes the floating texts.
 class FloatingTextLog : public EventHandlerInterface
 {
