@@ -22,23 +22,19 @@ namespace {
 
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
-// How long after a folder's change time another change may still carry the
-// same time. Whole-second stamps may come from a disk that keeps two-second
-// ones; finer stamps come from the kernel's coarse clock (or a disk keeping
-// ten-millisecond ones), so a few of its ticks are enough. A fine stamp that
-// happens to fall on a whole second is taken for a coarse one: only slower.
-int64_t StampResolution(long stampNanoseconds)
+// The step of a disk's change times, told from a stamp: whole-second stamps
+// may come from a disk that keeps two-second ones; otherwise the stamp's
+// trailing decimal zeros (a disk keeping ten-millisecond stamps writes only
+// multiples of them). A fine stamp that happens to end in zeros is taken
+// for a coarser one: only slower.
+int64_t StampStep(long stampNanoseconds)
 {
     if (stampNanoseconds == 0)
         return 2 * kNanosecondsPerSecond;
-    static const int64_t fine = [] {
-        timespec tick{};
-        int64_t coarse = 0;
-        if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
-            coarse = static_cast<int64_t>(tick.tv_sec) * kNanosecondsPerSecond + tick.tv_nsec;
-        return std::max<int64_t>(3 * coarse, 20000000);
-    }();
-    return fine;
+    int64_t step = 1;
+    for (long rest = stampNanoseconds; rest % 10 == 0; rest /= 10)
+        step *= 10;
+    return step;
 }
 
 } // namespace
@@ -140,6 +136,9 @@ PathCaseResolver::Match PathCaseResolver::FindInFolder(const std::string& folder
         return ::stat((folder + '/' + name).c_str(), &entry) == 0;
     };
     std::lock_guard<std::mutex> hold(mutex);
+    // Read before the folder is: see below.
+    timespec coarse{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return match;
@@ -153,18 +152,20 @@ PathCaseResolver::Match PathCaseResolver::FindInFolder(const std::string& folder
                          && listing.changeSeconds == info.st_mtim.tv_sec
                          && listing.changeNanoseconds == info.st_mtim.tv_nsec;
     if (!current) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
         listing = Listing();
         listing.device = info.st_dev;
         listing.inode = info.st_ino;
         listing.changeSeconds = info.st_mtim.tv_sec;
         listing.changeNanoseconds = info.st_mtim.tv_nsec;
-        // Only a listing taken well after the folder's last change can be
-        // trusted: a change within the same timestamp tick would not show.
-        const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * kNanosecondsPerSecond
-                            + (static_cast<int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
-        listing.trusted = age >= StampResolution(info.st_mtim.tv_nsec);
+        // A folder's change time is the kernel's coarse clock (cut to the
+        // disk's step) at the change. Once that clock, read before the
+        // folder was, stands a step past the folder's stamp, any later
+        // change carries another stamp, so this listing stays right while
+        // the stamp does. Sooner, a change in the same tick would not show:
+        // the listing is taken again on the next look.
+        const int64_t sinceChange = (static_cast<int64_t>(coarse.tv_sec) - info.st_mtim.tv_sec) * kNanosecondsPerSecond
+                                    + (static_cast<int64_t>(coarse.tv_nsec) - info.st_mtim.tv_nsec);
+        listing.trusted = sinceChange >= StampStep(info.st_mtim.tv_nsec);
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
             // A folder that may be passed through but not listed.

@@ -23,10 +23,10 @@ class FileDirectory;
 // asked in: each component that does not exist as written is matched against
 // its folder's listing ignoring ASCII case. Listings are cached per folder and
 // reused only while the folder's identity and change time are unchanged and
-// that change time was older than the listing by more than the timestamp
-// resolution (two seconds for whole-second stamps, a few clock ticks for
-// finer ones), so a folder changed within one timestamp tick is listed again
-// rather than served stale. Thread-safe.
+// the kernel's coarse clock, when the listing was taken, stood at least one
+// timestamp step past that change time (two seconds for whole-second stamps),
+// so a folder changed within the tick of a listing is listed again rather
+// than served stale. Thread-safe.
 class PathCaseResolver
 {
 public:

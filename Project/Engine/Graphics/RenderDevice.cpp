@@ -1,6 +1,7 @@
 #include "Engine/Graphics/RenderDevice.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <mutex>
@@ -47,14 +48,42 @@ const char* const kTextureFormatNames[] = {
 // The folder of the engine library, where device modules live, with its
 // trailing '/'; empty when it cannot be found (the module is then looked up
 // the system's way).
+// The loaded object whose segments hold an address: its path as loaded.
+struct ObjectSearch
+{
+    ElfW(Addr) address = 0;
+    std::string path;
+    bool found = false;
+};
+
+int FindObjectHolding(dl_phdr_info* info, size_t, void* data)
+{
+    auto& search = *static_cast<ObjectSearch*>(data);
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && search.address >= start && search.address - start < segment.p_memsz)
+        {
+            search.path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            search.found = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 std::string GetEngineLibraryFolder()
 {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&GetEngineLibraryFolder), &info) == 0 || info.dli_fname == nullptr)
+    // The loaded objects' segments, not dladdr: that also looks for the
+    // nearest symbol, a walk over every symbol the engine exports.
+    ObjectSearch search;
+    search.address = reinterpret_cast<ElfW(Addr)>(&GetEngineLibraryFolder);
+    dl_iterate_phdr(&FindObjectHolding, &search);
+    if (!search.found)
         return std::string();
-    std::string path = info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const size_t slash = search.path.rfind('/');
+    return slash == std::string::npos ? std::string() : search.path.substr(0, slash + 1);
 }
 
 // A device name names a module in the engine's folder and nothing else.

@@ -878,7 +878,7 @@ using namespace GAME;
 
 extern "C" {
 
-RenderDevice* CreateRenderDevice(Engine* engine)
+__attribute__((visibility("default"))) RenderDevice* CreateRenderDevice(Engine* engine)
 {
     ModuleControl& control = Control();
     std::lock_guard<std::mutex> guard(control.lock);
@@ -892,7 +892,7 @@ RenderDevice* CreateRenderDevice(Engine* engine)
     return control.lastDevice;
 }
 
-void DestroyRenderDevice(RenderDevice* device)
+__attribute__((visibility("default"))) void DestroyRenderDevice(RenderDevice* device)
 {
     if (device == nullptr)
         return;
@@ -906,6 +906,6 @@ void DestroyRenderDevice(RenderDevice* device)
     delete device;
 }
 
-NullDeviceControl* GetNullDeviceControl() { return &Control(); }
+__attribute__((visibility("default"))) NullDeviceControl* GetNullDeviceControl() { return &Control(); }
 
 } // extern "C"

@@ -835,5 +835,35 @@ TEST_F(FileSystemTest, FilesMadeAfterAListingAreFound)
     }
 }
 
+// A folder made while the program starts (the new user's settings) is kept
+// listed once the clock has moved past its change time; what is added to it
+// afterwards, in another case than asked, is found all the same.
+TEST_F(FileSystemTest, FilesAddedToAKeptListingAreFound)
+{
+    fs::create_directories(root / "Settings");
+    struct stat info;
+    ASSERT_EQ(::stat(Path("Settings").c_str(), &info), 0);
+    // Until the change time is behind the kernel's coarse clock.
+    for (int tries = 0;; ++tries) {
+        ASSERT_LT(tries, 100000) << "the coarse clock never passed the folder's change time";
+        timespec coarse{};
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME_COARSE, &coarse), 0);
+        if (coarse.tv_sec > info.st_mtim.tv_sec ||
+            (coarse.tv_sec == info.st_mtim.tv_sec && coarse.tv_nsec > info.st_mtim.tv_nsec))
+            break;
+        std::this_thread::yield();
+    }
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, false, false));
+    for (int look = 0; look < 3; ++look)
+        EXPECT_EQ(Read(files, "settings/options.txt"), std::nullopt);
+    WriteFile("Settings/Options.TXT", "made");
+    EXPECT_EQ(Read(files, "settings/options.txt"), "made");
+    WriteFile("Settings/Saves/One.txt", "one");
+    EXPECT_EQ(Read(files, "SETTINGS/saves/ONE.TXT"), "one");
+    fs::remove(root / "Settings/Options.TXT");
+    EXPECT_EQ(Read(files, "settings/options.txt"), std::nullopt);
+}
+
 } // namespace
 } // namespace GAME
