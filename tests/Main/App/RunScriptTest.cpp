@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/DisplayLeakChecks.h"
 #include "Support/ProgramEnvironment.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
@@ -63,13 +64,7 @@ protected:
         if (!display.empty())
         {
             variables["DISPLAY"] = display;
-#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
-            // Mesa unloads its software driver when the display connection
-            // closes, so its leaks reach the exit report from no known module
-            // and cannot be suppressed. The headless run checks the program's
-            // own leaks; this one checks that it runs on OpenGL.
-            variables["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
+            CheckLeaksOnDisplay(variables);
         }
         char** environment = variables.Block();
 
