@@ -114,23 +114,26 @@ void PeerProcess::PrintWhatItSaw(const char* name) const
         std::printf("  %s\n", line.substr(0, 160).c_str());
     std::ifstream log(logPath);
     // A ThreadSanitizer report (two threads' stacks and where each lock was
-    // taken) is printed whole, up to its summary line; the others' first 60
-    // lines say enough.
+    // taken) and a leak report (every leak's stack) are printed whole, up to
+    // their summary line; the others' first 60 lines say enough.
     int left = 0;
-    bool threadReport = false;
+    const char* summary = nullptr;
     for (std::string line; left >= 0 && std::getline(log, line);) {
         if (left == 0 && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-                          line.find("ERROR: LeakSanitizer") != std::string::npos ||
                           line.find("runtime error:") != std::string::npos))
             left = 60;
+        if (left == 0 && line.find("ERROR: LeakSanitizer") != std::string::npos) {
+            left = 1000;
+            summary = "SUMMARY: AddressSanitizer";
+        }
         if (left == 0 && (line.find("WARNING: ThreadSanitizer:") != std::string::npos ||
                           line.find("ERROR: ThreadSanitizer:") != std::string::npos)) {
             left = 1000;
-            threadReport = true;
+            summary = "SUMMARY: ThreadSanitizer";
         }
         if (left > 0) {
             std::printf("  | %s\n", line.substr(0, 200).c_str());
-            const bool ended = threadReport && line.find("SUMMARY: ThreadSanitizer") != std::string::npos;
+            const bool ended = summary != nullptr && line.find(summary) != std::string::npos;
             if (--left == 0 || ended)
                 left = -1;
         }

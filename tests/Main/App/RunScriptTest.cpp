@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/DisplayLeakChecks.h"
 #include "Support/ProgramEnvironment.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
@@ -63,13 +64,9 @@ protected:
         if (!display.empty())
         {
             variables["DISPLAY"] = display;
-#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
-            // Mesa unloads its software driver when the display connection
-            // closes, so its leaks reach the exit report from no known module
-            // and cannot be suppressed. The headless run checks the program's
-            // own leaks; this one checks that it runs on OpenGL.
-            variables["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
+            CheckLeaksOnDisplay(variables);
+            if (!addedPreload.empty())
+                variables["LD_PRELOAD"] += ":" + addedPreload;
         }
         char** environment = variables.Block();
 
@@ -114,6 +111,8 @@ protected:
     std::string soundDrivers = "null";
     // Where scripts/run finds "bin/Main" and the data set "demo".
     std::string buildDir = BUILD_ROOT;
+    // A library the program on a display loads besides the tests' own.
+    std::string addedPreload;
 };
 
 TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
@@ -175,6 +174,28 @@ TEST_F(RunScriptTest, WithADisplayItRunsInAWindowOnOpenGL)
     EXPECT_EQ(stderrText.find("headless"), std::string::npos) << stderrText;
     ExpectTrackingAndLogs();
 }
+
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
+// A run in a window has its leaks checked with nothing of SDL's, X's or Mesa's suppressed: an SDL
+// surface dropped in the program (by a preloaded library, before it starts) fails the run, and
+// its report is on the program's error output.
+TEST_F(RunScriptTest, WithADisplayALeakThroughSdlFailsTheRun)
+{
+    XvfbDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << "no X display: " << display.GetFailure();
+    addedPreload = LEAK_THROUGH_SDL;
+    EXPECT_NE(Run(display.GetDisplayName()), 0) << stderrText;
+    const size_t report = stderrText.find("ERROR: LeakSanitizer: detected memory leaks");
+    ASSERT_NE(report, std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("libSDL2", report), std::string::npos) << stderrText;
+    // The only leak is the dropped surface's: the display's libraries leave nothing of their own.
+    EXPECT_EQ(stderrText.find("libGL", report), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("libX11", report), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("libdbus", report), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("<unknown module>", report), std::string::npos) << stderrText;
+}
+#endif
 
 // With nothing to play, a run in a window says so and ends with a failure:
 // it is told to stop after its frames, so nobody is there to close a box.

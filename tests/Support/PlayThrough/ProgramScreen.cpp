@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Support/DisplayLeakChecks.h"
 #include "Support/ProgramEnvironment.h"
 
 namespace GAME {
@@ -36,11 +37,7 @@ pid_t StartProgram(const ProgramStart& start)
         ::chmod((start.home / "runtime").c_str(), 0700);
         variables["XDG_RUNTIME_DIR"] = (start.home / "runtime").string();
         variables["DISPLAY"] = start.display;
-#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
-        // Mesa's software driver leaks from no module a suppression can name; the program's own
-        // leaks are checked by its headless runs.
-        variables["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
+        CheckLeaksOnDisplay(variables);
     }
 
     std::vector<std::string> words;
