@@ -25,6 +25,12 @@ pid_t StartProgram(const ProgramStart& start)
     // OpenAL Soft's silent output, never a sound card.
     variables["ALSOFT_DRIVERS"] = "null";
     variables["BUILD_DIR"] = start.buildRoot;
+    // The program's one-at-a-time lock lives in the runtime folder: a folder of this run's own
+    // keeps programs of other runs on the machine (another suite, another checkout) from
+    // holding it.
+    std::filesystem::create_directories(start.home / "runtime");
+    ::chmod((start.home / "runtime").c_str(), 0700);
+    variables["XDG_RUNTIME_DIR"] = (start.home / "runtime").string();
     if (start.display.empty()) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"})
             variables.erase(name);
@@ -33,9 +39,6 @@ pid_t StartProgram(const ProgramStart& start)
     } else {
         for (const char* name : {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
             variables.erase(name);
-        std::filesystem::create_directories(start.home / "runtime");
-        ::chmod((start.home / "runtime").c_str(), 0700);
-        variables["XDG_RUNTIME_DIR"] = (start.home / "runtime").string();
         variables["DISPLAY"] = start.display;
         CheckLeaksOnDisplay(variables);
     }
