@@ -692,6 +692,9 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
 
 void Skill::PlaySound(SoundSlot slot, const WorldVec3& position)
 {
+    // Most slots are empty: no look-up for those.
+    if (sounds[slot] == 0)
+        return;
     if (SoundPak* sound = FindObject<SoundPak>(sounds[slot]); sound != nullptr)
         sound->Play3D(position, false, true);
 }

@@ -494,10 +494,22 @@ struct SkillEvents
                     Name::Create("SpecialHit03"), Name::Create("SpecialHit04")};
 };
 
+// The digests compared here, in line: every animation event of a use is
+// tried against several names.
+bool SameName(const Name& a, const Name& b)
+{
+    const uint32_t* x = a.GetDigest();
+    const uint32_t* y = b.GetDigest();
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
 template <std::size_t N>
 bool OneOf(const Name& event, const Name (&names)[N])
 {
-    return std::find(std::begin(names), std::end(names), event) != std::end(names);
+    for (const Name& name : names)
+        if (SameName(event, name))
+            return true;
+    return false;
 }
 
 void ShowProp(uint32_t propId, bool visible)
@@ -532,7 +544,7 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
     SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
     if (skill == nullptr || parent == nullptr)
         return false;
-    if (event == events.end)
+    if (SameName(event, events.end))
         return skill->EndAction(*parent);
     // Hits first: they come most often, and the event names are all distinct.
     if (OneOf(event, events.hits)) {
