@@ -7,6 +7,7 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordValuesCache.h"
 
 namespace GAME {
 
@@ -360,12 +361,31 @@ void ObjectManager::SetIdCounter(uint32_t counter)
     idCounter.store(counter & kCounterMask, std::memory_order_release);
 }
 
+namespace {
+
+// A record's class, read once per table: a save makes many objects of each record.
+struct RecordClass
+{
+    std::string name;
+};
+
+void ReadRecordClass(const LoadTable& record, RecordClass& values)
+{
+    values.name = record.GetValue("Class", "");
+}
+
+} // namespace
+
 Object* ObjectManager::CreateFromRecord(const LoadTable& record, std::string& className) const
 {
-    className = record.GetValue("Class", "");
-    if (className.empty())
+    const auto kept = RecordValuesCache<RecordClass>::Share(record, ReadRecordClass);
+    if (kept->name.empty())
         return nullptr;
-    return Object::GetStaticClassInfo().CreateObject(className.c_str());
+    Object* object = Object::GetStaticClassInfo().CreateObject(std::string_view(kept->name));
+    // The name is wanted only to say which class failed.
+    if (object == nullptr)
+        className = kept->name;
+    return object;
 }
 
 bool ObjectManager::Register(Object* object)

@@ -372,6 +372,8 @@ private:
     // Takes up to `maxObjects` of the newest queued objects off the queue, linked oldest first
     // through their queue links; null when none wait.
     Object* TakePendingBatch(uint32_t maxObjects);
+    // An object of the record's class; null, with `className` set to a class the record names
+    // that no object could be made of, when there is none.
     Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
 
     mutable CriticalSection idLock;

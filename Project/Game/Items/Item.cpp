@@ -180,7 +180,23 @@ struct ItemRecordValues
     std::string dropSound;
     std::string dropSound3D;
     std::string dropSoundWater;
+    // The record's named classification, resolved once.
+    ItemClassification classification = ItemClassificationCommon;
 };
+
+// A drop sound whose record names no class would make no object: every item of the record
+// asked the object manager for one only to be refused (the stand-in water sound of a database
+// without it). The depot keeps a table until its cache is cleared, which gives the item record a
+// new table as well, so the answer is kept with the item record's values.
+void DropSoundWithoutClass(std::string& record)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (record.empty() || objects == nullptr)
+        return;
+    const LoadTable* sound = objects->LoadTableFile(record);
+    if (sound == nullptr || *sound->GetValue("Class", "") == '\0')
+        record.clear();
+}
 
 void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
 {
@@ -199,6 +215,10 @@ void ReadItemRecord(const LoadTable& table, ItemRecordValues& values)
     values.dropSoundWater = table.GetValue("dropSoundWater", "");
     if (values.dropSoundWater.empty())
         values.dropSoundWater = Item::kDefaultWaterDropSound;
+    for (std::string* sound : {&values.dropSound, &values.dropSound3D, &values.dropSoundWater})
+        DropSoundWithoutClass(*sound);
+    const char* classification = table.GetValue("itemClassification", "");
+    values.classification = GameEngine::ResolveItemClassificationEnum(classification);
 }
 
 } // namespace
@@ -222,7 +242,8 @@ void Item::Load(const LoadTable& table)
     dexterityRequirement = values.dexterityRequirement;
     intelligenceRequirement = values.intelligenceRequirement;
     levelRequirement = values.levelRequirement;
-    SetItemClassification(table);
+    if (values.classification > classification)
+        classification = values.classification;
     replicaInfo.objectId = GetObjectId();
     replicaInfo.baseName = GetObjectName();
 }

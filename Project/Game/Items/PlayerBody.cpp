@@ -225,8 +225,11 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
         uint32_t visiblePotion = 0;
         std::string visibleName;
         static const std::string kPointX = "pointX", kPointY = "pointY";
+        // One entry read into again and again: assigning the blank one keeps the names' buffers.
+        static const PlayerBodySackEntry kBlankEntry;
+        PlayerBodySackEntry entry;
         for (unsigned entryIndex = 0; entryIndex < size; ++entryIndex) {
-            PlayerBodySackEntry entry = reading ? PlayerBodySackEntry() : entries[entryIndex];
+            entry = reading ? kBlankEntry : entries[entryIndex];
             const PlayerBodyEntryGuard entryGuard(stream);
             stream->BeginBlock();
             if (reading && !entryGuard.Consumed())

@@ -302,6 +302,30 @@ TEST_F(ObjectManagerTest, RecordsThatMakeNoObjectGiveNull)
     EXPECT_EQ(manager->CreateObjectFromClassName("OmNoSuchClass"), nullptr);
 }
 
+// The class a record names is kept with the record's table: records read again after the
+// depot's cache is cleared make objects of the class they name now, both ways.
+TEST_F(ObjectManagerTest, RecordsReadAgainMakeTheClassTheyNowName)
+{
+    ASSERT_NE(DynamicCast<OmThing>(manager->CreateObjectFromFile("Records/Thing.dbr")), nullptr);
+    EXPECT_EQ(manager->CreateObjectFromFile("Records/NoClass.dbr"), nullptr);
+    ArzWriter writer;
+    writer.AddRecord("records\\thing.dbr", ArzRecord(writer).Strings("Class", {"OmOther"}));
+    writer.AddRecord("records\\noclass.dbr", ArzRecord(writer).Strings("Class", {"OmThing"}));
+    const std::vector<uint8_t> bytes = writer.Build();
+    DatabaseArchive changed;
+    ASSERT_TRUE(changed.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
+    TableDepot& depot = manager->GetTableDepot();
+    depot.SetDatabaseArchive(&changed);
+    depot.ClearCache();
+    EXPECT_NE(DynamicCast<OmOther>(manager->CreateObjectFromFile("Records/Thing.dbr")), nullptr);
+    EXPECT_NE(DynamicCast<OmThing>(manager->CreateObjectFromFile("Records/NoClass.dbr")), nullptr);
+    // The first records again, before the changed ones go.
+    depot.SetDatabaseArchive(&archive);
+    depot.ClearCache();
+    EXPECT_NE(DynamicCast<OmThing>(manager->CreateObjectFromFile("Records/Thing.dbr")), nullptr);
+    EXPECT_EQ(manager->CreateObjectFromFile("Records/NoClass.dbr"), nullptr);
+}
+
 TEST_F(ObjectManagerTest, TypedCreationDestroysAnObjectOfAnotherClass)
 {
     EXPECT_EQ(manager->CreateObjectFromFile<OmOther>("Records/Thing.dbr"), nullptr);

@@ -249,6 +249,50 @@ TEST_F(ItemTest, LandingPlaysItsSurfaceSoundOncePerThrow)
     Destroy(item);
 }
 
+// Which drop sounds an item record makes is read once per record, so it follows the records
+// mounted: a sound record that is added later is heard by the items made after the new mount,
+// under its own name and as the water stand-in, and items made before keep what they had.
+TEST_F(ItemTest, DropSoundsFollowTheRecordsMountedAgain)
+{
+    constexpr const char* kQuiet = "Records/Items/Quiet.dbr";
+    constexpr const char* kLate = "Records/Sounds/Late.dbr";
+    records.Record(kQuiet, {Text("Class", "Item"), Text("dropSound3D", kLate)});
+    ASSERT_TRUE(records.Mount());
+    CollisionData water;
+    water.surface = PhysicsSurface::Water;
+    CollisionData ground;
+    ground.surface = static_cast<PhysicsSurface>(1);
+    // A landing in water, then one on the ground: the sounds heard.
+    const auto landings = [&](Item& item) {
+        RecordingSoundPak::Played().clear();
+        item.SetDropSoundToPlay();
+        item.CollisionCallback(water);
+        item.SetDropSoundToPlay();
+        item.CollisionCallback(ground);
+        return RecordingSoundPak::Played();
+    };
+
+    Item* first = Item::CreateItem(Named(kQuiet));
+    Item* second = Item::CreateItem(Named(kQuiet));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(landings(*first).empty());
+    EXPECT_TRUE(landings(*second).empty());
+
+    records.Record(kLate, {Text("Class", "RecordingSoundPak")});
+    records.Record(Item::kDefaultWaterDropSound, {Text("Class", "RecordingSoundPak")});
+    ASSERT_TRUE(records.Mount());
+    Item* later = Item::CreateItem(Named(kQuiet));
+    Item* plain = Item::CreateItem(Named(kPlain));
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(landings(*later), (std::vector<std::string>{Item::kDefaultWaterDropSound, kLate}));
+    EXPECT_EQ(landings(*plain), (std::vector<std::string>{Item::kDefaultWaterDropSound}));
+    EXPECT_TRUE(landings(*first).empty());
+    for (Item* item : {first, second, later, plain})
+        Destroy(item);
+}
+
 TEST_F(ItemTest, SparkleCountdownIsPickedFromTheSharedGenerator)
 {
     for (const unsigned seed : {1u, 5u, 12345u}) {
