@@ -28,6 +28,15 @@ bool IsPlayerStateEndEvent(const Name& event)
     return event == end;
 }
 
+// The end of the action the state started: an action that had to wait behind the
+// running one (a click on the next thing during a pick-up) has not begun while the
+// controller still holds it, and the end it hears is the earlier action's.
+bool IsOwnActionEnd(const ControllerPlayer& controller, const Name& event)
+{
+    return IsPlayerStateEndEvent(event) && controller.PeekQueuedAction() == nullptr &&
+           controller.PeekPendingAction() == nullptr;
+}
+
 // The attack of a skill state: at the target's place while it stands,
 // else at the state's point. False when the target has gone.
 bool StartPlayerSkillAttack(const ControllerAIStateData& data, WorldVec3& aim)
@@ -168,7 +177,7 @@ void ControllerPlayerStateMoveToItem::RequestItemAction(bool standStill, bool pa
 
 void ControllerPlayerStatePickupItem::HandleEvent(const Name& event)
 {
-    if (IsPlayerStateEndEvent(event))
+    if (IsOwnActionEnd(*GetController(), event))
         SetState("Idle", kNoPlayerStateData);
 }
 
@@ -199,7 +208,7 @@ void ControllerPlayerStateMoveToFixedItem::RequestFixedItemAction(bool standStil
 
 void ControllerPlayerStateUseFixedItem::HandleEvent(const Name& event)
 {
-    if (IsPlayerStateEndEvent(event))
+    if (IsOwnActionEnd(*GetController(), event))
         SetState("Idle", kNoPlayerStateData);
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Name.h"
+#include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/Player/ControllerPlayerStates.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Game/Control/Player/PlayerControlFixture.h"
 
 namespace GAME {
@@ -174,6 +176,65 @@ TEST_F(PlayerStateTest, ClicksOnAFoeBeingStruckQueueOneBlowAndAWalkTakesItBack)
     }
     EXPECT_EQ(skill->starts.size(), struck) << "no blow after the walk";
     EXPECT_NE(State(), "UseSkill");
+}
+
+// A click on the next thing while the hero still bends for the last waits
+// its turn: the end of the last pick-up's motion is not the end of the next.
+TEST_F(PlayerStateTest, AClickDuringAPickUpIsTakenOnceThePickUpEnds)
+{
+    static constexpr const char* kWell = "Records/Objects/Well.dbr";
+    records.Record(kWell, {{"Class", std::string("FixedItem")}});
+    struct Case
+    {
+        const char* name;
+        bool fixed;
+        const char* state;
+        CharacterActionType action;
+        // Where the hero is once the next action's own motion has ended (a use has none).
+        const char* after;
+    };
+    const Case cases[] = {
+        {"another item", false, "PickupItem", CharacterActionTypePickUp, "Idle"},
+        {"a fixed item", true, "UseFixedItem", CharacterActionTypeUse, "UseFixedItem"},
+    };
+    hero->GetAnimationSet()->AddAnimation(AnimationSet_TypePickup, "anim.anm", 1.0f, 100.0f, "");
+    for (const Case& c : cases) {
+        Item* first = PlaceItem(kPebble, 11, 10);
+        ASSERT_NE(first, nullptr) << c.name;
+        Entity* next = nullptr;
+        if (c.fixed) {
+            next = ObjectManager::Get()->CreateObjectFromFile<FixedItem>(kWell);
+            ASSERT_TRUE(next != nullptr &&
+                        world.AddEntity(next, WorldCoords(region, Coords::FromOrigin(Vec3(10.3f, 0, 10))), true));
+        } else {
+            next = PlaceItem(kPebble, 10.5f, 10.5f);
+            ASSERT_NE(next, nullptr) << c.name;
+        }
+        uint32_t target = first->GetObjectId();
+        Click(At(11, 10), target);
+        ASSERT_EQ(State(), "PickupItem") << c.name;
+        CharacterActionHandler* handler = hero->GetActionHandler();
+        ASSERT_TRUE(handler != nullptr && handler->IsActive()) << c.name;
+        ASSERT_EQ(handler->GetActionType(), CharacterActionTypePickUp) << c.name;
+
+        target = next->GetObjectId();
+        Click(next->GetCoords().GetOrigin(), target);
+        EXPECT_EQ(State(), c.state) << c.name;
+        EXPECT_EQ(controller->GetCurrentAlly(), next->GetObjectId()) << c.name;
+        // The first pick-up's motion ends: the next action follows it.
+        hero->AnimationCallback(0, Name::Create("End"));
+        EXPECT_EQ(State(), c.state) << c.name << ": the click was dropped";
+        StepFrames(1, 33);
+        EXPECT_EQ(handler->GetActionType(), c.action) << c.name;
+        EXPECT_EQ(controller->GetCurrentAlly(), next->GetObjectId()) << c.name;
+        if (handler->IsActive())
+            hero->AnimationCallback(0, Name::Create("End"));
+        EXPECT_EQ(State(), c.after) << c.name;
+
+        controller->SetState("Idle", ControllerAIStateData());
+        world.RemoveEntity(next);
+        world.RemoveEntity(first);
+    }
 }
 
 // A stun ends the walk to an item; the hero rests after it and the stun is
