@@ -47,14 +47,15 @@ protected:
         const char* state = controller->GetExecutingStateName();
         return state != nullptr ? state : "";
     }
-    // A ground point beside the satyr, square to the way from the hero, where the pointer
-    // shows nothing to act on.
-    Vec2 BesideTheSatyr(const Player& hero, const Monster& satyr, float side) const
+    // A ground point beside the satyr, `side` units square to the way from the hero, where the
+    // pointer shows nothing to act on; `pull` of the way back towards the hero (the middle of
+    // the window) where the satyr stands near the window's edge.
+    Vec2 BesideTheSatyr(const Player& hero, const Monster& satyr, float side, float pull) const
     {
-        Vec3 across = satyr.GetCoords().GetOrigin() - hero.GetCoords().GetOrigin();
-        across = Vec3(-across.z, 0.0f, across.x).Unit() * side;
+        const Vec3 back = hero.GetCoords().GetOrigin() - satyr.GetCoords().GetOrigin();
+        const Vec3 across = Vec3(back.z, 0.0f, -back.x).Unit() * side;
         WorldVec3 ground = satyr.GetCoords().GetOrigin();
-        ground.TranslateInRegion(across);
+        ground.TranslateInRegion(across + Vec3(back.x, 0.0f, back.z) * pull);
         return OnScreen(ground);
     }
 
@@ -97,10 +98,17 @@ TEST_F(PlayThroughHeldButtonTest, TheHeldButtonKeepsItsFoeWhenThePointerLeavesIt
     Frame();
     ASSERT_TRUE(pressOnTheSatyr()) << "the second press";
 
-    Vec2 beside = BesideTheSatyr(*hero, *satyr, 4.0f);
-    if (!InWindow(beside))
-        beside = BesideTheSatyr(*hero, *satyr, -4.0f);
-    ASSERT_TRUE(InWindow(beside));
+    // Either side first; a satyr met at the window's edge (where it stands as the hero comes
+    // depends on its patrol's timing) may leave both out of the window.
+    Vec2 beside;
+    bool inWindow = false;
+    for (const float pull : {0.0f, 0.5f})
+        for (const float side : {4.0f, -4.0f})
+            if (!inWindow) {
+                beside = BesideTheSatyr(*hero, *satyr, side, pull);
+                inWindow = InWindow(beside);
+            }
+    ASSERT_TRUE(inWindow) << "no ground beside the satyr in the window";
     MoveTo(beside);
     std::string lostAt;
     bool struck = false;
