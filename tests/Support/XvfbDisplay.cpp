@@ -179,6 +179,10 @@ void XvfbDisplay::UseDisplay()
     // Mesa's software renderer draws on the calling thread: results do not
     // depend on thread timing and the thread sanitizer sees no helper threads.
     SetVariable("LP_NUM_THREADS", "0");
+    // Nor does it keep a shader cache on disk: the cache's writer thread, which Mesa stops only
+    // as the program exits, would be the one thread beside the main one at the leak check's
+    // stop of the world.
+    SetVariable("MESA_SHADER_CACHE_DISABLE", "true");
     running = true;
 }
 
