@@ -425,6 +425,7 @@ protected:
         // A view that sways on after 20 s (a slow machine) is taken as it is: the walk's
         // distance dwarfs the sway.
         LookUntilStill(run->beforeWalk, 20);
+        KeepScreen("before-walk");
         if (run->beforeWalk.crates.empty()) {
             run->walkFailure = "no crate in view before the walk";
             return;
@@ -441,6 +442,20 @@ protected:
             return crate.count == 0 || std::hypot(crate.x - run->landmarkBefore.x, crate.y - run->landmarkBefore.y) > 15.0;
         });
         LookUntilStill(run->afterWalk, 20);
+        KeepScreen("after-walk");
+    }
+
+    // The screen as it stands, kept under the build's Testing folder (the last run's), so that a
+    // failed check can be looked at: the step's name is the file's.
+    static void KeepScreen(const std::string& step)
+    {
+        if (hand != nullptr)
+            hand->Dump(ScreensFolder() / (step + ".ppm"));
+    }
+
+    static std::filesystem::path ScreensFolder()
+    {
+        return std::filesystem::path(BUILD_ROOT) / "Testing" / "PlayThroughClicks";
     }
 
     // The satyr's round lies further up the view: the hero walks that way until the satyr
@@ -476,6 +491,7 @@ protected:
             }
             LookUntil(run->satyrStayed, 5, sideBySide);
         }
+        KeepScreen("satyr");
     }
 
     static std::unique_ptr<TempFolder> folder;
@@ -533,7 +549,8 @@ TEST_F(PlayThroughClicksTest, AClickOnTheGroundWalksTheHeroThere)
     // Along the way the hero went, and hardly across it. Loosely: the lantern's flame, which
     // flickers beside that crate, can bleed into its patch.
     const double along = (movedX * wantX + movedY * wantY) / want;
-    EXPECT_GT(along, 0.4 * want) << "crate moved " << movedX << ", " << movedY << "; want " << wantX << ", " << wantY;
+    EXPECT_GT(along, 0.4 * want) << "crate moved " << movedX << ", " << movedY << "; want " << wantX << ", " << wantY
+                                 << "; the screens before and after the walk are in " << ScreensFolder().string();
     EXPECT_LT(std::fabs(movedX * wantY - movedY * wantX) / want, 0.5 * want) << movedX << ", " << movedY;
     EXPECT_NEAR(run->afterWalk.hero.x, run->beforeWalk.hero.x, 40.0) << "the hero still in the middle";
 }
@@ -547,7 +564,7 @@ TEST_F(PlayThroughClicksTest, TheSatyrComesForTheHeroWhoWalksNear)
         EXPECT_GE(look->satyr.count, kSatyrPixels) << "the satyr in view";
         EXPECT_LT(std::hypot(look->satyr.x - look->hero.x, look->satyr.y - look->hero.y), kSideBySidePixels)
             << "satyr at " << look->satyr.x << ", " << look->satyr.y << "; hero at " << look->hero.x << ", "
-            << look->hero.y;
+            << look->hero.y << "; the last screen is in " << ScreensFolder().string();
     }
 }
 

@@ -42,6 +42,8 @@ constexpr QuestPlace kQuestOtherRobes[] = {{116.0, 66.0}, {121.0, 62.0}, {116.0,
 // How far from its guessed place the keeper's robe may put the hero (after the fight in the pen
 // the guess may be off by the pen's width).
 constexpr double kQuestKeeperShiftLimit = 7.0;
+// More pixels than a robe shows in the view (the keeper's, whole, about 5,200).
+constexpr int kQuestRobeMostPixels = 12000;
 // South-west of the keeper, whence the hero goes to talk: the keeper then stands up and to the
 // right of the hero in the view, and its words show in the view's upper half. Well within the
 // reach of a talk, so that a click on the keeper needs no walk even with the hero a little off
@@ -294,7 +296,13 @@ protected:
         XwdScreen screen;
         if (!QuestLookWhenStill(Hand(), screen, 10))
             return false;
-        const std::vector<QuestPatch> robes = QuestPatchesOf(screen, Hand().Window(), &IsKeeperRobe, 150);
+        std::vector<QuestPatch> robes = QuestPatchesOf(screen, Hand().Window(), &IsKeeperRobe, 150);
+        // The meadow's shaded grass is of the robes' green: a patch larger than a robe shows is
+        // ground (taken for a robe, it once put the hero by the keeper while it stood alone in
+        // the meadow).
+        robes.erase(std::remove_if(robes.begin(), robes.end(),
+                                   [](const QuestPatch& robe) { return robe.pixels > kQuestRobeMostPixels; }),
+                    robes.end());
         const auto seenFrom = [](const QuestPlace& hero, const QuestPatch& robe) {
             const QuestOffset apart = QuestGroundUnder({robe.x, robe.y}, kQuestRobeHeight);
             return QuestPlace{hero.x + apart.x, hero.z + apart.z};

@@ -237,6 +237,31 @@ TEST_F(PlayerStateTest, AClickDuringAPickUpIsTakenOnceThePickUpEnds)
     }
 }
 
+// A click on the ground while the hero still bends for an item is a walk
+// that waits its turn: once the pick-up's motion ends the hero goes there.
+TEST_F(PlayerStateTest, AClickOnTheGroundDuringAPickUpWalksOnceThePickUpEnds)
+{
+    hero->GetAnimationSet()->AddAnimation(AnimationSet_TypePickup, "anim.anm", 1.0f, 100.0f, "");
+    Item* pebble = PlaceItem(kPebble, 11, 10);
+    ASSERT_NE(pebble, nullptr);
+    uint32_t target = pebble->GetObjectId();
+    Click(At(11, 10), target);
+    ASSERT_EQ(State(), "PickupItem");
+    CharacterActionHandler* handler = hero->GetActionHandler();
+    ASSERT_TRUE(handler != nullptr && handler->IsActive());
+    ASSERT_EQ(handler->GetActionType(), CharacterActionTypePickUp);
+
+    EXPECT_TRUE(ClickGround(16, 14));
+    // The motion plays on for a few frames before it ends.
+    StepFrames(3, 33);
+    hero->AnimationCallback(0, Name::Create("End"));
+    for (int i = 0; i < 300 && (At(16, 14) - hero->GetPathPosition()).Length() > 0.6f; ++i)
+        StepFrames(1, 33);
+    EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().x, 16.0f, 0.6f) << "the walk was dropped";
+    EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().z, 14.0f, 0.6f) << "the walk was dropped";
+    world.RemoveEntity(pebble);
+}
+
 // A stun ends the walk to an item; the hero rests after it and the stun is
 // released once, on the way out.
 TEST_F(PlayerStateTest, AStunEndsAWalkAndIsReleasedOnTheWayOut)
