@@ -237,29 +237,46 @@ TEST_F(PlayerStateTest, AClickDuringAPickUpIsTakenOnceThePickUpEnds)
     }
 }
 
-// A click on the ground while the hero still bends for an item is a walk
-// that waits its turn: once the pick-up's motion ends the hero goes there.
-TEST_F(PlayerStateTest, AClickOnTheGroundDuringAPickUpWalksOnceThePickUpEnds)
+// A click on the ground on the way to an item turns the hero there; one
+// while it still bends for the item is a walk that waits its turn: once the
+// pick-up's motion ends the hero goes there.
+TEST_F(PlayerStateTest, AClickOnTheGroundOnTheWayToAnItemOrDuringItsPickUpWalksThere)
 {
     hero->GetAnimationSet()->AddAnimation(AnimationSet_TypePickup, "anim.anm", 1.0f, 100.0f, "");
-    Item* pebble = PlaceItem(kPebble, 11, 10);
-    ASSERT_NE(pebble, nullptr);
-    uint32_t target = pebble->GetObjectId();
-    Click(At(11, 10), target);
-    ASSERT_EQ(State(), "PickupItem");
-    CharacterActionHandler* handler = hero->GetActionHandler();
-    ASSERT_TRUE(handler != nullptr && handler->IsActive());
-    ASSERT_EQ(handler->GetActionType(), CharacterActionTypePickUp);
+    struct Case
+    {
+        const char* name;
+        float itemX;
+        // The state the hero is in when the ground is clicked.
+        const char* state;
+    };
+    const Case cases[] = {{"on the way", 15, "MoveToItem"}, {"bending for it", 11, "PickupItem"}};
+    for (const Case& c : cases) {
+        controller->SetState("Idle", ControllerAIStateData());
+        hero->SetPathPosition(At(10, 10));
+        Item* pebble = PlaceItem(kPebble, c.itemX, 10);
+        ASSERT_NE(pebble, nullptr) << c.name;
+        uint32_t target = pebble->GetObjectId();
+        Click(At(c.itemX, 10), target);
+        if (std::string(c.state) == "MoveToItem")
+            StepFrames(3, 33);
+        ASSERT_EQ(State(), c.state) << c.name;
 
-    EXPECT_TRUE(ClickGround(16, 14));
-    // The motion plays on for a few frames before it ends.
-    StepFrames(3, 33);
-    hero->AnimationCallback(0, Name::Create("End"));
-    for (int i = 0; i < 300 && (At(16, 14) - hero->GetPathPosition()).Length() > 0.6f; ++i)
-        StepFrames(1, 33);
-    EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().x, 16.0f, 0.6f) << "the walk was dropped";
-    EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().z, 14.0f, 0.6f) << "the walk was dropped";
-    world.RemoveEntity(pebble);
+        EXPECT_TRUE(ClickGround(8, 15)) << c.name;
+        // A motion plays on for a few frames before it ends.
+        StepFrames(3, 33);
+        if (CharacterActionHandler* handler = hero->GetActionHandler();
+            handler != nullptr && handler->IsActive() && handler->GetActionType() == CharacterActionTypePickUp)
+            hero->AnimationCallback(0, Name::Create("End"));
+        for (int i = 0; i < 300 && (At(8, 15) - hero->GetPathPosition()).Length() > 0.6f; ++i)
+            StepFrames(1, 33);
+        EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().x, 8.0f, 0.6f) << c.name << ": the walk was dropped";
+        EXPECT_NEAR(hero->GetPathPosition().GetRegionPosition().z, 15.0f, 0.6f) << c.name << ": the walk was dropped";
+        if (std::string(c.state) == "MoveToItem") {
+            EXPECT_TRUE(pebble->IsInWorld()) << c.name << ": the walk took the hero away before it took the item";
+        }
+        world.RemoveEntity(pebble);
+    }
 }
 
 // A stun ends the walk to an item; the hero rests after it and the stun is
