@@ -310,7 +310,11 @@ void ObjectManager::PointerSet::Rehash(size_t newCapacity)
 
 ObjectManager::ObjectManager() : idIndex(kInitialBuckets), nameIndex(kInitialBuckets), hooks(&StandAloneHooks()) {}
 
-ObjectManager::~ObjectManager() = default;
+ObjectManager::~ObjectManager()
+{
+    // Its objects leave with it: nothing found in it may be kept.
+    unregistrations.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void ObjectManager::SetHooks(ObjectManagerHooks* newHooks)
 {
@@ -556,6 +560,8 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* /*file*/, int /*
         // objects of one record) keeps its entry and stays findable.
         entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
         idIndex.Erase(object->GetObjectId(), object);
+        if (registered)
+            unregistrations.fetch_add(1, std::memory_order_acq_rel);
         nameIndex.Erase(object->GetObjectNameHash(), object);
 
         // Queued before its attachments, so that it is deleted before them.

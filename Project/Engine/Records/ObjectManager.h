@@ -138,6 +138,10 @@ public:
     }
     // The object that holds the name index's entry for this name hash, or null.
     Object* GetObjectByNameHash(uint32_t nameHash) const;
+    // How many objects have left the id index in this process, under any object manager. While
+    // it stands still, an id names the object it named before: a caller that keeps an object it
+    // found may use it again without a look-up.
+    static uint64_t GetUnregistrations() { return unregistrations.load(std::memory_order_acquire); }
 
     // Unregisters the object at once and queues it for deletion; a second request for a
     // queued object is ignored. An entity is told, and its attachments are detached and
@@ -396,6 +400,7 @@ private:
     // batch is taken meanwhile by another thread, so none is deleted while its end runs.
     std::atomic<int> endsRunning{0};
     std::atomic<uint32_t> idCounter{1};
+    static inline std::atomic<uint64_t> unregistrations{0};
     std::atomic<bool> wrapped{false};
     TableDepot tableDepot;
     bool debugging = false;

@@ -100,14 +100,18 @@ public:
     void ReceiveCriticalHit() { ++criticalHitsReceived; }
     // Health and mana potions only.
     void IncrementPotion(const OneShot* potion);
-    // One use of the skill of that record; a known record is found without
-    // making a string.
+    // One use of the skill of that record. A skill is mostly used again and
+    // again, so the last record counted is tried before the search; a known
+    // record is found without making a string.
     void SkillUsed(std::string_view recordName)
     {
-        if (const auto found = skillUses.find(recordName); found != skillUses.end())
-            ++found->second;
-        else
-            skillUses.emplace(recordName, 1);
+        if (lastSkillUse == nullptr || recordName != lastSkillUse->first) {
+            auto found = skillUses.find(recordName);
+            if (found == skillUses.end())
+                found = skillUses.emplace(recordName, 0).first;
+            lastSkillUse = &*found;
+        }
+        ++lastSkillUse->second;
     }
     void SetShieldBlockChance(float chance);
     void DisableShieldBlockChance() { shieldSet = false; }
@@ -251,6 +255,8 @@ private:
     float shieldBlockChance = 0.0f;
     std::unique_ptr<DesignerEquation_Algebra> scoreEquation;
     std::map<std::string, int, std::less<>> skillUses;
+    // The entry SkillUsed counted last; entries are never removed, so it stays valid.
+    std::pair<const std::string, int>* lastSkillUse = nullptr;
     PreRunHandler preRunHandler;
     bool stale = true;
 };

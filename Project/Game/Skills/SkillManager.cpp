@@ -453,10 +453,23 @@ uint32_t SkillManager::GetArmorId() const
 
 // ---- Use ----
 
+SkillActivated* SkillManager::SkillInUse(uint32_t reference)
+{
+    const uint32_t id = SkillManagerIdAt(skillIds, itemSkills, reference);
+    // Read before the look-up: an object that leaves meanwhile changes it.
+    const uint64_t unregistrations = ObjectManager::GetUnregistrations();
+    if (id != 0 && id == keptSkill.id && unregistrations == keptSkill.unregistrations)
+        return keptSkill.skill;
+    SkillActivated* skill = FindObject<SkillActivated>(id);
+    if (skill != nullptr)
+        keptSkill = {id, skill, unregistrations};
+    return skill;
+}
+
 bool SkillManager::StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, uint32_t seed,
                               const TargetLeadingData& leading)
 {
-    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
+    SkillActivated* skill = SkillInUse(reference);
     if (skill == nullptr || parent == nullptr || !skill->IsSkillEnabled())
         return false;
     const bool started = skill->StartAction(*parent, targetId, position, seed, leading);
@@ -541,7 +554,7 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
                                                 const WorldVec3& position)
 {
     static const SkillEvents events;
-    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
+    SkillActivated* skill = SkillInUse(reference);
     if (skill == nullptr || parent == nullptr)
         return false;
     if (SameName(event, events.end))

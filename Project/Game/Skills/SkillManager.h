@@ -27,6 +27,7 @@ class IOStream;
 class LoadTable;
 class ParametersCombat;
 class Skill;
+class SkillActivated;
 struct RacialBonus_Damage;
 struct RacialBonus_Defense;
 struct TargetLeadingData;
@@ -300,6 +301,9 @@ private:
     // and parent carry the tree position from one entry to the next.
     void CreateAndLoadSkill(const std::string& name, unsigned level, uint32_t& mastery, uint32_t& parentSkill);
     Skill* SkillOf(uint32_t reference) const;
+    // The activated skill the reference names now; the one the last use found while no object
+    // has left the object manager since, else looked up (and kept when found).
+    SkillActivated* SkillInUse(uint32_t reference);
     // Calls the collector on every active skill with a level, then every
     // item skill with a level. A skill already in hand (the one being used)
     // stands for its id without a look-up.
@@ -382,6 +386,13 @@ private:
     bool createAsStatic = false;
     bool createAsItemSkills = false;
     uint32_t exclusiveSkillId = 0;
+    // What SkillInUse found last: a use's start, hit and end name the same skill.
+    struct KeptSkill
+    {
+        uint32_t id = 0;
+        SkillActivated* skill = nullptr;
+        uint64_t unregistrations = 0;
+    } keptSkill;
 
     std::map<std::string, uint32_t> skillAugments;
     std::map<std::string, uint32_t> masteryAugments;

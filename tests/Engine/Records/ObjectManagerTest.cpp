@@ -651,6 +651,42 @@ TEST_F(ObjectManagerTest, DestroyingAnEntityQueuesItsAttachments)
     EXPECT_EQ(right->destroyNotices, 1);
 }
 
+// Whoever keeps an object found by id may use it again while the count of
+// objects that left the id index stands still: it moves exactly when an id
+// stops naming its object, and when the manager goes with all of them.
+TEST_F(ObjectManagerTest, TheUnregistrationCountMovesWhenAnIdStopsNamingItsObject)
+{
+    OmThing* kept = MakeThing();
+    OmThing* other = MakeThing();
+    Object* stray = nullptr;
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+        uint64_t moves;
+    } steps[] = {
+        {"an object made", [&] { MakeThing(); }, 0},
+        {"another object destroyed", [&] { manager->DestroyObjectEx(other, __FILE__, __LINE__); }, 1},
+        {"the same destroyed again", [&] { manager->DestroyObjectEx(other, __FILE__, __LINE__); }, 0},
+        {"the queue drained", [&] { manager->DestroyPendingObjects(ObjectManager::kNoLimit); }, 0},
+        {"a stray under the kept id destroyed",
+         [&] {
+             stray = manager->CreateObjectFromFilePartial("Records/Thing.dbr");
+             stray->SetObjectId(kept->GetObjectId());
+             manager->DestroyObjectEx(stray, __FILE__, __LINE__);
+         },
+         0},
+        {"the kept object destroyed", [&] { manager->DestroyObjectEx(kept, __FILE__, __LINE__); }, 1},
+        // The object made first leaves, then the manager itself.
+        {"the manager rebuilt with one object left", [&] { Restart(); }, 2},
+    };
+    for (const auto& s : steps) {
+        const uint64_t before = ObjectManager::GetUnregistrations();
+        s.run();
+        EXPECT_EQ(ObjectManager::GetUnregistrations() - before, s.moves) << s.step;
+    }
+}
+
 TEST_F(ObjectManagerTest, DestroyingLeavesOtherObjectsIndexEntriesAlone)
 {
     // Two objects of one record share a name hash; the first holds the name entry.

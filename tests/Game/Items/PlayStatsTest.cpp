@@ -94,6 +94,30 @@ TEST_F(PlayStatisticsTest, CountersFollowTheirCallers)
     EXPECT_EQ(stats.GetGreatestMonsterKilledName(), "Records/Creatures/Boar.dbr");
 }
 
+// Each use counts under its own record, whichever was counted just before:
+// a name that only starts like the last one, or that the last one starts
+// with, is another record.
+TEST_F(PlayStatisticsTest, SkillUsesCountUnderTheirOwnRecord)
+{
+    PlayStats stats;
+    const char* const uses[] = {"Records/Skills/Strike.dbr", "Records/Skills/Strike.dbr", "Records/Skills/Dash.dbr",
+                                "Records/Skills/Strike.dbr", "Records/Skills/Strike.dbr2", "Records/Skills/Strike.db",
+                                "Records/Skills/Dash.dbr"};
+    for (const char* use : uses)
+        stats.SkillUsed(use);
+    const struct
+    {
+        const char* record;
+        int uses;
+    } expected[] = {{"Records/Skills/Strike.dbr", 3},
+                    {"Records/Skills/Dash.dbr", 2},
+                    {"Records/Skills/Strike.dbr2", 1},
+                    {"Records/Skills/Strike.db", 1},
+                    {"Records/Skills/Leap.dbr", 0}};
+    for (const auto& e : expected)
+        EXPECT_EQ(stats.GetSkillUses(e.record), e.uses) << e.record;
+}
+
 // The score formula comes with game event 6 from its record; without the
 // record the score is 0, and a formula that does not parse is dropped.
 TEST_F(PlayStatisticsTest, TheScoreComesFromTheRecordOnPreRun)

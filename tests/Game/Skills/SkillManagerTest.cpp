@@ -581,6 +581,7 @@ TEST_F(SkillManagerTest, AUseReachesOnlyTheSkillItsReferenceNamesNow)
     {
         None,
         OtherReferenceUsed,
+        OtherSkillDestroyed,
         Destroyed,
         DestroyedAndNewSkillMade,
         DestroyedAndSameKindUnderItsId,
@@ -595,6 +596,7 @@ TEST_F(SkillManagerTest, AUseReachesOnlyTheSkillItsReferenceNamesNow)
     } cases[] = {
         {"unchanged", Change::None, {"used hit 1", "used end"}, true},
         {"another reference in between", Change::OtherReferenceUsed, {"other start", "used hit 1", "used end"}, true},
+        {"another skill destroyed", Change::OtherSkillDestroyed, {"used hit 1", "used end"}, true},
         {"destroyed", Change::Destroyed, {}, false},
         {"destroyed, a new skill made", Change::DestroyedAndNewSkillMade, {}, false},
         {"destroyed, one of its kind under its id", Change::DestroyedAndSameKindUnderItsId,
@@ -619,6 +621,9 @@ TEST_F(SkillManagerTest, AUseReachesOnlyTheSkillItsReferenceNamesNow)
         Object* successor = nullptr;
         if (c.change == Change::OtherReferenceUsed) {
             EXPECT_TRUE(skills.StartSkill(otherReference, 0, WorldVec3(), 1, TargetLeadingData())) << c.name;
+        } else if (c.change == Change::OtherSkillDestroyed) {
+            objects.DestroyObjectEx(other, __FILE__, __LINE__);
+            objects.DestroyPendingObjects(100);
         } else if (c.change != Change::None) {
             objects.DestroyObjectEx(used, __FILE__, __LINE__);
             objects.DestroyPendingObjects(100);
