@@ -115,6 +115,11 @@ void Actor::ReadRecord(const LoadTable& table, RecordValues& values)
 void Actor::Load(const LoadTable& table)
 {
     Entity::Load(table);
+    // A second load changes an instance the first one set up: it is made now, so that what the
+    // second record leaves alone (a texture it names none for) stays the first's.
+    GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
+    if (instance == nullptr && meshRecord != nullptr)
+        instance = CreateMeshInstance();
     // Every item of a save is an actor of one of a few records: their keys are read once.
     std::shared_ptr<const RecordValues> shared = RecordValuesCache<RecordValues>::Share(table, ReadRecord);
     const RecordValues& values = *shared;
@@ -129,11 +134,6 @@ void Actor::Load(const LoadTable& table)
     baseScale = currentScale = Vec3(values.scale, values.scale, values.scale);
     allowTransparency = values.allowTransparency;
     maxTransparency = std::clamp(values.maxTransparency, 0.0f, 1.0f);
-    // A second load changes an instance the first one set up: it is made now, so that
-    // what the second record leaves alone (a texture it names none for) stays the first's.
-    GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
-    if (instance == nullptr && meshRecord != nullptr)
-        instance = CreateMeshInstance();
     if (instance != nullptr)
         ApplyRecord(*instance, values);
     meshRecord = std::move(shared);
