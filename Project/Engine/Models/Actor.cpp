@@ -59,24 +59,20 @@ unsigned FrameCount()
 
 } // namespace
 
-Actor::Actor() : meshInstance(std::make_unique<GraphicsMeshInstance>())
+Actor::Actor()
 {
-    for (int channel = 0; channel < meshInstance->GetNumAnimChannels(); ++channel)
-        meshInstance->GetAnimChannel(channel).SetEntity(channel, this);
     SetPhysicsType(PhysicsTypeRigidBody);
 }
 
 Actor::~Actor()
 {
-    meshInstance.reset();
+    delete meshInstance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // ---- Record --------------------------------------------------------------------------------
 
-namespace {
-
 // An actor record's keys, as Actor::Load reads them.
-struct ActorRecordValues
+struct Actor::RecordValues
 {
     std::string description;
     bool hasMesh = false; // otherwise the actor's own default mesh
@@ -95,7 +91,7 @@ struct ActorRecordValues
     bool quest = false;
 };
 
-void ReadActorRecord(const LoadTable& table, ActorRecordValues& values)
+void Actor::ReadRecord(const LoadTable& table, RecordValues& values)
 {
     values.description = table.GetValue("description", "Unknown");
     // Null only where the getter would answer its default.
@@ -116,38 +112,64 @@ void ReadActorRecord(const LoadTable& table, ActorRecordValues& values)
     values.quest = table.GetBool("quest", false);
 }
 
-} // namespace
-
 void Actor::Load(const LoadTable& table)
 {
     Entity::Load(table);
+    // A second load changes an instance the first one set up: it is made now, so that what the
+    // second record leaves alone (a texture it names none for) stays the first's.
+    GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
+    if (instance == nullptr && meshRecord != nullptr)
+        instance = CreateMeshInstance();
     // Every item of a save is an actor of one of a few records: their keys are read once.
-    const auto shared = RecordValuesCache<ActorRecordValues>::Share(table, ReadActorRecord);
-    const ActorRecordValues& values = *shared;
+    std::shared_ptr<const RecordValues> shared = RecordValuesCache<RecordValues>::Share(table, ReadRecord);
+    const RecordValues& values = *shared;
     descriptionTag = values.description;
     meshFileName = values.hasMesh ? values.mesh : defaultMeshFile;
-    meshInstance->SetMesh(meshFileName.c_str());
-    meshInstance->SetUnloadedBoundingBoxExtents(values.unloadedExtents > 0.0f ? values.unloadedExtents : 10.0f);
     baseTextureName = values.baseTexture;
     bumpTextureName = values.bumpTexture;
     displayAsQuestItem = values.displayAsQuestItem;
-    if (!baseTextureName.empty())
-        meshInstance->SetBaseTexture(baseTextureName.c_str());
-    if (!bumpTextureName.empty())
-        meshInstance->SetBumpTexture(bumpTextureName.c_str());
     castsShadows = values.castsShadows;
-    meshInstance->SetCastsShadows(castsShadows);
-    meshInstance->SetShadowBias(values.shadowBias);
     radius = values.radius;
     height = values.height;
     baseScale = currentScale = Vec3(values.scale, values.scale, values.scale);
-    meshInstance->SetScale(currentScale);
     allowTransparency = values.allowTransparency;
     maxTransparency = std::clamp(values.maxTransparency, 0.0f, 1.0f);
+    if (instance != nullptr)
+        ApplyRecord(*instance, values);
+    meshRecord = std::move(shared);
     const bool quest = values.quest;
     SetQuestRelated(quest);
     if (quest && gEngine != nullptr && gEngine->IsEditorMode())
         AttachIllumination(kQuestEffectRecord, Vec3(0.0f, 2.0f, 0.0f));
+}
+
+void Actor::ApplyRecord(GraphicsMeshInstance& instance, const RecordValues& values) const
+{
+    instance.SetMesh(meshFileName.c_str());
+    instance.SetUnloadedBoundingBoxExtents(values.unloadedExtents > 0.0f ? values.unloadedExtents : 10.0f);
+    if (!values.baseTexture.empty())
+        instance.SetBaseTexture(values.baseTexture.c_str());
+    if (!values.bumpTexture.empty())
+        instance.SetBumpTexture(values.bumpTexture.c_str());
+    instance.SetCastsShadows(values.castsShadows);
+    instance.SetShadowBias(values.shadowBias);
+    const Vec3 scale(values.scale, values.scale, values.scale);
+    instance.SetScale(scale);
+}
+
+GraphicsMeshInstance* Actor::CreateMeshInstance() const
+{
+    auto* made = new GraphicsMeshInstance();
+    for (int channel = 0; channel < made->GetNumAnimChannels(); ++channel)
+        made->GetAnimChannel(channel).SetEntity(channel, const_cast<Actor*>(this));
+    if (meshRecord != nullptr)
+        ApplyRecord(*made, *meshRecord);
+    GraphicsMeshInstance* kept = nullptr;
+    if (meshInstance.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    // Another thread made it first.
+    delete made;
+    return kept;
 }
 
 std::size_t Actor::CalculateMemoryUsage() const
@@ -161,8 +183,7 @@ std::size_t Actor::CalculateAllocatedMemory() const
     for (const std::string* text : {&meshFileName, &defaultMeshFile, &baseTextureName, &bumpTextureName,
                                     &descriptionTag, &lastSound.fileName})
         bytes += text->capacity() > 0 ? text->capacity() - 1 : 0; // as Entity counts its strings
-    if (meshInstance != nullptr)
-        bytes += meshInstance->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
+    bytes += GetMeshInstance()->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
     return bytes;
 }
 
@@ -172,7 +193,7 @@ bool Actor::PreLoad(int elapsedMs, bool force)
 {
     const bool preloaded = Entity::PreLoad(elapsedMs, force);
     if (preloaded)
-        meshInstance->PreLoad(elapsedMs, force);
+        GetMeshInstance()->PreLoad(elapsedMs, force);
     return preloaded;
 }
 
@@ -206,8 +227,8 @@ void Actor::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* frustum)
     const Visibility visibility = GetVisibility();
     bool drawn = visibility == VisibilitySelfOnly || visibility >= VisibilityFull;
     if (visibility == VisibilityHidden || visibility == VisibilityAttachmentsOnly)
-        drawn = meshInstance->GetIsDissolving() || meshInstance->GetIsUnDissolving();
-    const bool animationValid = meshInstance->IsAnimationValid();
+        drawn = GetMeshInstance()->GetIsDissolving() || GetMeshInstance()->GetIsUnDissolving();
+    const bool animationValid = GetMeshInstance()->IsAnimationValid();
     if (visibility == VisibilityAttachmentsOnly || visibility >= VisibilityFull)
         Entity::AddToScene(renderer, frustum);
 
@@ -215,11 +236,11 @@ void Actor::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* frustum)
         (!renderer.IsShadowOnly() || castsShadows))
     {
         const float ambient = GetAmbientHighlight() + (highlight ? 0.6f : 0.0f);
-        meshInstance->SetDiffuseColor(tintColor);
-        meshInstance->SetHighlight(ambient);
-        meshInstance->SetObjectToRegionCoords(GetCoords().GetRegionCoords());
-        meshInstance->PrepareForRendering();
-        renderer.AddRenderable(meshInstance.get(), GetRegion());
+        GetMeshInstance()->SetDiffuseColor(tintColor);
+        GetMeshInstance()->SetHighlight(ambient);
+        GetMeshInstance()->SetObjectToRegionCoords(GetCoords().GetRegionCoords());
+        GetMeshInstance()->PrepareForRendering();
+        renderer.AddRenderable(GetMeshInstance(), GetRegion());
         if (renderer.IsRenderFlagSet(RenderFlagBoundingBoxes) && DebugRenderManager::HasInstantiated())
             DebugRenderManager::Get()->RenderBox(GetRegion(), GetRegionBoundingBox(false),
                                                  Color(1.0f, 1.0f, 1.0f, 1.0f));
@@ -229,13 +250,13 @@ void Actor::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* frustum)
 
 const PhysicsMesh* Actor::GetPhysicsMesh() const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     return mesh != nullptr ? mesh->GetPhysicsMesh() : nullptr;
 }
 
 bool Actor::GetCollisionProxy(OBBox& box) const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     if (mesh == nullptr)
         return false;
     const ABBox& bounds = mesh->GetBoundingBox();
@@ -248,7 +269,7 @@ bool Actor::GetCollisionProxy(OBBox& box) const
 
 void Actor::UpdateBoundingBox()
 {
-    const ABBox& local = meshInstance->GetObjectSpaceBoundingBox();
+    const ABBox& local = GetMeshInstance()->GetObjectSpaceBoundingBox();
     const Coords region = GetCoords().GetRegionCoords();
     const Vec3& e = local.halfExtents;
     const Vec3 x = region.xAxis * e.x, y = region.yAxis * e.y, z = region.zAxis * e.z;
@@ -279,30 +300,30 @@ void Actor::UpdateBoundingBox()
 
 int Actor::GetNumCollisionBoxes() const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     return mesh != nullptr ? static_cast<int>(mesh->GetNumHitBoxes()) : 0;
 }
 
 OBBox Actor::GetCollisionBox(int index) const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     if (mesh == nullptr || index < 0 || index >= GetNumCollisionBoxes())
         return OBBox();
-    GraphicsMesh::HitBox hit = mesh->GetHitBox(static_cast<unsigned>(index), meshInstance->GetSkeletalPose());
+    GraphicsMesh::HitBox hit = mesh->GetHitBox(static_cast<unsigned>(index), GetMeshInstance()->GetSkeletalPose());
     hit.coords.origin = Scaled(hit.coords.origin, currentScale);
     return OBBox(Scaled(hit.halfExtents, currentScale), GetCoords().GetRegionCoords() * hit.coords);
 }
 
 Vec3 Actor::GetCenterOfMass() const
 {
-    return meshInstance->GetObjectSpaceBoundingBox().centre;
+    return GetMeshInstance()->GetObjectSpaceBoundingBox().centre;
 }
 
 void Actor::GetIntersection(const Ray& ray, Intersection& intersection, PhysicsSurface surface) const
 {
     const Coords toObject = GetCoords().GetRegionCoords().GetInverse();
     const Ray local(toObject.TransformPoint(ray.origin), toObject.TransformVector(ray.direction));
-    meshInstance->GetIntersection(local, intersection, surface);
+    GetMeshInstance()->GetIntersection(local, intersection, surface);
     if (intersection.distance < kNoHitDistance)
         intersection.point = ray.origin + ray.direction * intersection.distance;
 }
@@ -310,7 +331,7 @@ void Actor::GetIntersection(const Ray& ray, Intersection& intersection, PhysicsS
 void Actor::SetTransparency(const Frustum& frustum)
 {
     if (allowTransparency)
-        meshInstance->SetTransparency(frustum, GetRegion(), Color(0.3f, 0.4f, 1.0f, 1.0f), true);
+        GetMeshInstance()->SetTransparency(frustum, GetRegion(), Color(0.3f, 0.4f, 1.0f, 1.0f), true);
 }
 
 WorldCoords Actor::GetAttachedCoords(const Name& attachPoint) const
@@ -325,9 +346,9 @@ WorldCoords Actor::GetAttachedCoordsInRegion(const Name& attachPoint, bool apply
 {
     Coords local;
     if (MeshLoaded())
-        meshInstance->GetMesh()->GetAttachedCoords(meshInstance->GetSkeletalPose(), attachPoint, local);
+        GetMeshInstance()->GetMesh()->GetAttachedCoords(GetMeshInstance()->GetSkeletalPose(), attachPoint, local);
     if (applyScale)
-        local = ScaledRows(local, meshInstance->GetScale());
+        local = ScaledRows(local, GetMeshInstance()->GetScale());
     return WorldCoords(GetRegion(), GetCoords().GetRegionCoords() * local);
 }
 
@@ -335,9 +356,9 @@ WorldCoords Actor::GetBoneCoordsInRegion(const Name& bone, bool applyScale) cons
 {
     Coords local;
     if (MeshLoaded())
-        local = meshInstance->GetMesh()->GetAbsCoords(meshInstance->GetSkeletalPose(), bone);
+        local = GetMeshInstance()->GetMesh()->GetAbsCoords(GetMeshInstance()->GetSkeletalPose(), bone);
     if (applyScale)
-        local = ScaledRows(local, meshInstance->GetScale());
+        local = ScaledRows(local, GetMeshInstance()->GetScale());
     // A mirrored bone keeps right-handed axes in the region.
     if (local.IsLeftHanded())
         local.zAxis = local.zAxis * -1.0f;
@@ -346,7 +367,7 @@ WorldCoords Actor::GetBoneCoordsInRegion(const Name& bone, bool applyScale) cons
 
 float Actor::GetExtents() const
 {
-    const Vec3& half = meshInstance->GetRegionSpaceOBBox().halfExtents;
+    const Vec3& half = GetMeshInstance()->GetRegionSpaceOBBox().halfExtents;
     return 0.5f * (half.x + half.z);
 }
 
@@ -356,13 +377,13 @@ void Actor::SaveState(BinaryWriter& writer) const
     const bool withAnimation = GetPhysicsType() == PhysicsTypeRagDoll || hasSavedAnimationState;
     writer.WriteUInt32(withAnimation ? 1u : 0u);
     if (withAnimation)
-        meshInstance->SaveState(writer);
+        GetMeshInstance()->SaveState(writer);
 }
 
 void Actor::RestoreState(BinaryReader& reader)
 {
     Entity::RestoreState(reader);
-    if (reader.ReadUInt32() != 0 && meshInstance->RestoreState(reader))
+    if (reader.ReadUInt32() != 0 && GetMeshInstance()->RestoreState(reader))
         hasSavedAnimationState = true;
 }
 
@@ -402,9 +423,10 @@ void Actor::SetVisibility(Visibility visibility)
 Visibility Actor::GetVisibility() const
 {
     const Visibility visibility = Entity::GetVisibility();
-    if (visibility != VisibilityHidden &&
-        (meshInstance == nullptr || meshInstance->GetIsDissolved() ||
-         meshInstance->GetGlobalBlendAlphaMultiplier() <= 0.0001f))
+    // An instance not made yet has neither dissolved nor faded its blend away.
+    const GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
+    if (visibility != VisibilityHidden && instance != nullptr &&
+        (instance->GetIsDissolved() || instance->GetGlobalBlendAlphaMultiplier() <= 0.0001f))
         return VisibilityAttachmentsOnly;
     return visibility;
 }
@@ -421,7 +443,7 @@ void Actor::CreatePhysicsObject()
 
 bool Actor::GetIsReadyToRender() const
 {
-    return Entity::GetIsReadyToRender() && attachmentsCreated && meshInstance->GetIsReadyToRender(false);
+    return Entity::GetIsReadyToRender() && attachmentsCreated && GetMeshInstance()->GetIsReadyToRender(false);
 }
 
 // ---- Updates -------------------------------------------------------------------------------
@@ -439,7 +461,7 @@ GraphicsMeshInstance* Actor::GetParentMeshInstance() const
 
 bool Actor::MeshLoaded() const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     return mesh != nullptr && mesh->GetLoadedState() == Resource::LoadStateLoaded;
 }
 
@@ -453,22 +475,22 @@ void Actor::UpdateSelf(int elapsedMs)
     updatedSinceVisibilityChange = true;
     GraphicsMeshInstance* parentInstance = GetParentMeshInstance();
     if (parentInstance != nullptr)
-        meshInstance->SetSkeletalPose(parentInstance->GetSkeletalPose());
+        GetMeshInstance()->SetSkeletalPose(parentInstance->GetSkeletalPose());
     PreAnimationUpdate(elapsedMs);
 
     Vec3 localMotion;
     const int frames = FramesSinceRendered();
     if (frames == 0 || frames == 1)
     {
-        meshInstance->Update(elapsedMs, localMotion, false);
-        meshInstance->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
+        GetMeshInstance()->Update(elapsedMs, localMotion, false);
+        GetMeshInstance()->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
         TweakPose();
-        meshInstance->UpdatePose(parentInstance, false);
+        GetMeshInstance()->UpdatePose(parentInstance, false);
     }
     else
     {
         // Off screen: only the root bone, for its motion and the callbacks.
-        meshInstance->Update(elapsedMs, localMotion, true);
+        GetMeshInstance()->Update(elapsedMs, localMotion, true);
     }
 
     if (parentInstance == nullptr && localMotion != Vec3() && GetCoords().GetRegion() != nullptr)
@@ -477,7 +499,7 @@ void Actor::UpdateSelf(int elapsedMs)
     if (!attachmentsCreated && MeshLoaded())
     {
         CreateAttachmentsFromMesh();
-        meshInstance->UpdateBoundingBox(false);
+        GetMeshInstance()->UpdateBoundingBox(false);
         UpdateBoundingBox();
     }
 }
@@ -487,16 +509,16 @@ void Actor::FastUpdate(int elapsedMs)
     updatedSinceVisibilityChange = true;
     GraphicsMeshInstance* parentInstance = GetParentMeshInstance();
     if (parentInstance != nullptr)
-        meshInstance->SetSkeletalPose(parentInstance->GetSkeletalPose());
+        GetMeshInstance()->SetSkeletalPose(parentInstance->GetSkeletalPose());
     Vec3 localMotion;
-    meshInstance->Update(elapsedMs, localMotion, false);
-    meshInstance->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
+    GetMeshInstance()->Update(elapsedMs, localMotion, false);
+    GetMeshInstance()->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
     TweakPose();
-    meshInstance->UpdatePose(parentInstance, false);
+    GetMeshInstance()->UpdatePose(parentInstance, false);
     if (!attachmentsCreated && MeshLoaded())
     {
         CreateAttachmentsFromMesh();
-        meshInstance->UpdateBoundingBox(false);
+        GetMeshInstance()->UpdateBoundingBox(false);
         UpdateBoundingBox();
     }
 
@@ -517,7 +539,7 @@ void Actor::FastUpdate(int elapsedMs)
 void Actor::CreateAttachmentsFromMesh()
 {
     attachmentsCreated = true;
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     if (mesh == nullptr)
         return;
     for (int i = 0; i < mesh->GetNumCreationData(); ++i)
@@ -572,21 +594,21 @@ bool Actor::LocalEnqueue(ActorConfigCommand* command)
 
 void Actor::GetPose(SkeletalPose& pose) const
 {
-    pose = meshInstance->GetSkeletalPose();
+    pose = GetMeshInstance()->GetSkeletalPose();
 }
 
 void Actor::SetPose(const SkeletalPose& pose)
 {
-    meshInstance->SetSkeletalPose(pose);
+    GetMeshInstance()->SetSkeletalPose(pose);
     TweakPose();
-    meshInstance->UpdatePose(GetParentMeshInstance(), false);
+    GetMeshInstance()->UpdatePose(GetParentMeshInstance(), false);
 }
 
 void Actor::SetObjectSpacePose(const SkeletalPose& pose)
 {
-    meshInstance->SetPoseFromObjectSpace(pose);
+    GetMeshInstance()->SetPoseFromObjectSpace(pose);
     TweakPose();
-    meshInstance->UpdatePose(GetParentMeshInstance(), false);
+    GetMeshInstance()->UpdatePose(GetParentMeshInstance(), false);
 }
 
 void Actor::SendCameraShakeEvent(int durationMs, float amplitude)
@@ -603,50 +625,50 @@ void Actor::SendCameraShakeEvent(int durationMs, float amplitude)
 
 void Actor::PlayAnimation(int channel, const GraphicsAnim* anim, bool loop, float speed, int blendMs)
 {
-    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
-        meshInstance->GetAnimChannel(channel).PlayAnimation(anim, loop, speed, blendMs);
+    if (channel >= 0 && channel < GetMeshInstance()->GetNumAnimChannels())
+        GetMeshInstance()->GetAnimChannel(channel).PlayAnimation(anim, loop, speed, blendMs);
 }
 
 void Actor::StopAnimation(int channel)
 {
-    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
-        meshInstance->GetAnimChannel(channel).StopAnimation();
+    if (channel >= 0 && channel < GetMeshInstance()->GetNumAnimChannels())
+        GetMeshInstance()->GetAnimChannel(channel).StopAnimation();
 }
 
 void Actor::StopAnimations()
 {
-    for (int channel = 0; channel < meshInstance->GetNumAnimChannels(); ++channel)
-        meshInstance->GetAnimChannel(channel).StopAnimation();
+    for (int channel = 0; channel < GetMeshInstance()->GetNumAnimChannels(); ++channel)
+        GetMeshInstance()->GetAnimChannel(channel).StopAnimation();
 }
 
 void Actor::SetAnimationSpeedMultiplier(int channel, float speed)
 {
-    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
-        meshInstance->GetAnimChannel(channel).SetCurrentSpeed(speed);
+    if (channel >= 0 && channel < GetMeshInstance()->GetNumAnimChannels())
+        GetMeshInstance()->GetAnimChannel(channel).SetCurrentSpeed(speed);
 }
 
 void Actor::SetMesh(const char* fileName)
 {
-    meshInstance->SetMesh(fileName);
+    GetMeshInstance()->SetMesh(fileName);
 }
 
 void Actor::RestoreMesh()
 {
-    meshInstance->SetMesh(meshFileName.c_str());
+    GetMeshInstance()->SetMesh(meshFileName.c_str());
 }
 
 void Actor::SetBaseTexture(const char* fileName)
 {
     if (fileName == nullptr)
         fileName = baseTextureName.empty() ? nullptr : baseTextureName.c_str();
-    meshInstance->SetBaseTexture(fileName);
+    GetMeshInstance()->SetBaseTexture(fileName);
 }
 
 void Actor::SetBumpTexture(const char* fileName)
 {
     if (fileName == nullptr)
         fileName = bumpTextureName.empty() ? nullptr : bumpTextureName.c_str();
-    meshInstance->SetBumpTexture(fileName);
+    GetMeshInstance()->SetBumpTexture(fileName);
 }
 
 void Actor::SetScale(float scale)
@@ -657,7 +679,7 @@ void Actor::SetScale(float scale)
 void Actor::SetScale(const Vec3& scale)
 {
     currentScale = scale;
-    meshInstance->SetScale(scale);
+    GetMeshInstance()->SetScale(scale);
 }
 
 void Actor::EnableTransparency(bool allow, float maximum)
@@ -676,24 +698,25 @@ void Actor::SetTransparency(float value)
 
 bool Actor::GetIsDissolved() const
 {
-    return meshInstance != nullptr && meshInstance->GetIsDissolved();
+    const GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
+    return instance != nullptr && instance->GetIsDissolved();
 }
 
 bool Actor::HasRigidBodyData() const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     return mesh != nullptr && mesh->HasRigidBodyData();
 }
 
 int Actor::GetNumSkeletonEmitterBones() const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     return mesh != nullptr ? mesh->GetNumSkeletonEmitterBones() : 0;
 }
 
 std::string Actor::GetSkeletonEmitterBone(int index) const
 {
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     if (mesh == nullptr || index < 0 || index >= mesh->GetNumSkeletonEmitterBones())
         return std::string();
     return mesh->GetSkeletonEmitterBone(index);
@@ -727,11 +750,11 @@ Vec3 Actor::GetVelocity() const
 WorldCoords Actor::GetBoneCoords(const Name& bone) const
 {
     const WorldCoords coords = GetCoords();
-    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    const GraphicsMesh* mesh = GetMeshInstance()->GetMesh();
     if (mesh == nullptr || mesh->GetBoneIndex(bone) < 0)
         return coords;
     return WorldCoords(coords.GetRegion(),
-                       coords.GetRegionCoords() * mesh->GetAbsCoords(meshInstance->GetSkeletalPose(), bone));
+                       coords.GetRegionCoords() * mesh->GetAbsCoords(GetMeshInstance()->GetSkeletalPose(), bone));
 }
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -96,7 +97,13 @@ public:
     virtual void PreAnimationUpdate(int /*elapsedMs*/) {}
 
     // ---- Mesh, animation and appearance ----
-    GraphicsMeshInstance* GetMeshInstance() const { return meshInstance.get(); }
+    // Made on first use with what the record gave it: an item in a bag is
+    // never drawn, posed or asked about its box until it leaves the bag.
+    GraphicsMeshInstance* GetMeshInstance() const
+    {
+        GraphicsMeshInstance* instance = meshInstance.load(std::memory_order_acquire);
+        return instance != nullptr ? instance : CreateMeshInstance();
+    }
     void PlayAnimation(int channel, const GraphicsAnim* anim, bool loop, float speed, int blendMs);
     void StopAnimation(int channel);
     virtual void StopAnimations();
@@ -157,6 +164,13 @@ protected:
     void UpdateSelf(int elapsedMs) override;
 
 private:
+    struct RecordValues;
+    static void ReadRecord(const LoadTable& table, RecordValues& values);
+    // The mesh instance, made now when it is not yet, from the values the
+    // last load gave. Any thread may make it: the first one made is kept.
+    GraphicsMeshInstance* CreateMeshInstance() const;
+    // Gives the instance what the record's values say about it.
+    void ApplyRecord(GraphicsMeshInstance& instance, const RecordValues& values) const;
     // The parent entity when it is an actor.
     Actor* GetParentActor() const;
     GraphicsMeshInstance* GetParentMeshInstance() const;
@@ -166,7 +180,9 @@ private:
 
     bool attachmentsCreated = false;
     std::string meshFileName;
-    std::unique_ptr<GraphicsMeshInstance> meshInstance;
+    mutable std::atomic<GraphicsMeshInstance*> meshInstance{nullptr};
+    // The last loaded record's values, kept for the mesh instance until it is made.
+    std::shared_ptr<const RecordValues> meshRecord;
     bool castsShadows = true;
     std::string defaultMeshFile = kDefaultMeshFile;
     std::string baseTextureName;

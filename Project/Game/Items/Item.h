@@ -6,6 +6,7 @@
 #include "Engine/Models/Actor.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/CharacterTypes.h"
+#include "Game/Items/ItemBlocks.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/ItemSoundPak.h"
 #include "Game/Rules/GameRuleTables.h"
@@ -84,6 +85,10 @@ public:
     Item();
     // Unloads the idle animation; the sound paks go with their holders.
     ~Item() override;
+
+    // Every kind of item is made in a block kept per thread (ItemBlocks).
+    static void* operator new(std::size_t size) { return ItemBlocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) { ItemBlocks::Give(block, size); }
 
     // The actor's record, then the item's keys.
     void Load(const LoadTable& table) override;

@@ -30,12 +30,17 @@ namespace {
 class PlayerBodyEntryGuard
 {
 public:
-    explicit PlayerBodyEntryGuard(IOStream* stream) : stream(stream), before(ReadPosition(stream)) {}
+    explicit PlayerBodyEntryGuard(IOStream* stream) : PlayerBodyEntryGuard(dynamic_cast<const IOStreamRead*>(stream)) {}
+    // With the stream's reader found once for a loop of entries (null when writing).
+    explicit PlayerBodyEntryGuard(const IOStreamRead* reader)
+        : reader(reader), before(reader != nullptr ? static_cast<int64_t>(reader->GetPosition()) : -1)
+    {
+    }
     // Reading: whether the step consumed its key.
-    bool Consumed() const { return before < 0 || ReadPosition(stream) != before; }
+    bool Consumed() const { return reader == nullptr || static_cast<int64_t>(reader->GetPosition()) != before; }
 
 private:
-    IOStream* stream;
+    const IOStreamRead* reader;
     int64_t before;
 };
 
@@ -207,9 +212,10 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
         bags.SetFocusSackNumber(focused);
         bags.SetSelectedSackNumber(selected);
     }
+    const IOStreamRead* reader = dynamic_cast<const IOStreamRead*>(stream);
     for (unsigned index = 0; index < sackCount; ++index) {
         InventorySack* sack = bags.GetSack(static_cast<int>(index));
-        const PlayerBodyEntryGuard sackGuard(stream);
+        const PlayerBodyEntryGuard sackGuard(reader);
         stream->BeginBlock();
         if (reading && !sackGuard.Consumed())
             break;
@@ -230,7 +236,7 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
         PlayerBodySackEntry entry;
         for (unsigned entryIndex = 0; entryIndex < size; ++entryIndex) {
             entry = reading ? kBlankEntry : entries[entryIndex];
-            const PlayerBodyEntryGuard entryGuard(stream);
+            const PlayerBodyEntryGuard entryGuard(reader);
             stream->BeginBlock();
             if (reading && !entryGuard.Consumed())
                 break;

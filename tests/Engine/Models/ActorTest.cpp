@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Core/BinaryReader.h"
@@ -35,6 +37,7 @@
 #include "Support/EntityTestPeer.h"
 #include "Writers/AnmWriter.h"
 #include "Writers/ArzWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Writers/MshWriter.h"
 
 namespace GAME {
@@ -143,6 +146,8 @@ protected:
         flat.boundsMin = Vec3(-1, 0, 0);
         flat.boundsMax = Vec3(1, 0, 1);
         WriteData("Meshes/flat.msh", WriteMsh(flat));
+        WriteData("Textures/skin.tex", WriteSolidDds(4, 4, 200, 150, 100, 255, false));
+        WriteData("Textures/bumps.tex", WriteSolidDds(4, 4, 128, 128, 255, 255, false));
 
         ArzWriter writer;
         writer.AddRecord("records\\body.dbr", ArzRecord(writer)
@@ -162,6 +167,11 @@ protected:
                                                    .Strings("Class", {"Actor"})
                                                    .Reals("maxTransparency", {-0.2f})
                                                    .Reals("unloadedBoundingBoxExtents", {0.0f}));
+        writer.AddRecord("records\\textured.dbr", ArzRecord(writer)
+                                                      .Strings("Class", {"Actor"})
+                                                      .Strings("baseTexture", {"Textures/skin.tex"})
+                                                      .Strings("bumpTexture", {"Textures/bumps.tex"})
+                                                      .Reals("scale", {4.0f}));
         writer.AddRecord("records\\sized.dbr",
                          ArzRecord(writer).Strings("Class", {"Actor"}).Reals("unloadedBoundingBoxExtents", {4.0f}));
         writer.AddRecord("records\\probe.dbr", ArzRecord(writer).Strings("Class", {"SceneProbe"}));
@@ -691,6 +701,110 @@ TEST_F(ActorTest, RecordResourcesLoadThroughTheGraphicsEngine)
     EXPECT_EQ(1u, wave->GetNumBones());
     Graphics().UnloadAnimation(wave);
     Graphics().UnloadMesh(mesh);
+}
+
+// The mesh instance is made when it is first asked for, from what the load read: two actors of
+// one record each get their own, and a change to one leaves the other as the record made it.
+// What the actor is told after its load (its shadows) and the record database mounted again
+// with other values do not reach an instance made later; an actor made after the mount reads
+// the new record.
+TEST_F(ActorTest, MeshInstancesMadeOnFirstUseHoldWhatTheirLoadRead)
+{
+    Actor* first = Create("records/body.dbr");
+    Actor* second = Create("records/body.dbr");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    first->SetScale(5.0f);
+    first->GetMeshInstance()->BeginFade(0, 0, 0, 10.0f);
+    second->SetCastsShadows(true);
+
+    ArzWriter writer;
+    writer.AddRecord("records\\body.dbr", ArzRecord(writer)
+                                              .Strings("Class", {"Actor"})
+                                              .Strings("mesh", {"Meshes/flat.msh"})
+                                              .Reals("scale", {3.0f})
+                                              .Reals("shadowBias", {0.5f}));
+    const std::vector<uint8_t> changedBytes = writer.Build();
+    DatabaseArchive changed;
+    ASSERT_TRUE(changed.Load(changedBytes.data(), static_cast<uint32_t>(changedBytes.size()), false));
+    Objects().GetTableDepot().SetDatabaseArchive(&changed);
+    Objects().ClearCache();
+
+    GraphicsMeshInstance* instance = second->GetMeshInstance();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(first->GetMeshInstance(), instance);
+    EXPECT_EQ(instance, second->GetMeshInstance()) << "made once";
+    ASSERT_NE(nullptr, instance->GetMesh());
+    EXPECT_EQ("Meshes/body.msh", instance->GetMesh()->GetFileName());
+    EXPECT_EQ(Vec3(2, 2, 2), instance->GetScale());
+    EXPECT_FALSE(instance->GetCastsShadows()) << "as the record had it";
+    EXPECT_EQ(0.25f, instance->GetShadowBias());
+    EXPECT_FALSE(instance->GetIsDissolving()) << "the other actor's fade";
+    ExpectVecNear(Vec3(20, 20, 20), instance->GetObjectSpaceBoundingBox().halfExtents, "unloaded box");
+    EXPECT_EQ(Vec3(5, 5, 5), first->GetMeshInstance()->GetScale());
+
+    Actor* third = Create("records/body.dbr");
+    ASSERT_NE(nullptr, third);
+    ASSERT_NE(nullptr, third->GetMeshInstance()->GetMesh());
+    EXPECT_EQ("Meshes/flat.msh", third->GetMeshInstance()->GetMesh()->GetFileName());
+    EXPECT_EQ(Vec3(3, 3, 3), third->GetMeshInstance()->GetScale());
+    EXPECT_EQ(0.5f, third->GetMeshInstance()->GetShadowBias());
+
+    DestroyAllObjects();
+    Objects().GetTableDepot().SetDatabaseArchive(&archive);
+    Objects().ClearCache();
+}
+
+// A second load changes the instance the first one set up: what the second record names no
+// value for (its textures) stays as the first left it, whether or not the instance was asked
+// for in between; the rest is the second record's.
+TEST_F(ActorTest, ASecondLoadKeepsTheTexturesItsRecordNamesNoneFor)
+{
+    for (const bool askedBetween : {false, true})
+    {
+        SCOPED_TRACE(askedBetween ? "asked for between the loads" : "not asked for");
+        Actor actor;
+        actor.Load(*Objects().LoadTableFile("records/textured.dbr"));
+        if (askedBetween)
+        {
+            ASSERT_NE(nullptr, actor.GetMeshInstance());
+        }
+        actor.Load(*Objects().LoadTableFile("records/sized.dbr"));
+        const GraphicsMeshInstance* instance = actor.GetMeshInstance();
+        ASSERT_NE(nullptr, instance->GetBaseTexture());
+        EXPECT_EQ("Textures/skin.tex", instance->GetBaseTexture()->GetFileName());
+        ASSERT_NE(nullptr, instance->GetBumpTexture());
+        EXPECT_EQ("Textures/bumps.tex", instance->GetBumpTexture()->GetFileName());
+        EXPECT_EQ(Vec3(1, 1, 1), instance->GetScale());
+        ExpectVecNear(Vec3(4, 4, 4), instance->GetObjectSpaceBoundingBox().halfExtents, "the second extent");
+    }
+}
+
+// Threads that ask for an actor's instance at once, before anything made it, all get the one
+// that stays the actor's.
+TEST_F(ActorTest, ThreadsAskingForANewMeshInstanceAtOnceShareOne)
+{
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 20; ++round)
+    {
+        Actor* actor = Create("records/body.dbr");
+        ASSERT_NE(nullptr, actor);
+        std::atomic<int> waiting{kThreads};
+        std::vector<GraphicsMeshInstance*> seen(kThreads, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                seen[t] = actor->GetMeshInstance();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (GraphicsMeshInstance* instance : seen)
+            EXPECT_EQ(actor->GetMeshInstance(), instance) << "round " << round;
+        EXPECT_EQ(Vec3(2, 2, 2), actor->GetMeshInstance()->GetScale());
+    }
 }
 
 } // namespace

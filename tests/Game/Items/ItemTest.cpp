@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,9 +32,11 @@
 #include "Support/Game/RecordingSoundPak.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/GameRecordWriter.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/WaitUntil.h"
 #include "Support/WorldBuilder.h"
 #include "Writers/AnmWriter.h"
+#include "Writers/MshWriter.h"
 
 namespace GAME {
 
@@ -76,6 +80,17 @@ public:
 
 GAME_REGISTER_CLASS(IdlingItem, Item)
 
+// A kind larger than a plain item, made in blocks of its own size.
+class BallastItem : public Item
+{
+    GAME_DECLARE_CLASS(BallastItem)
+
+public:
+    char ballast[64] = {};
+};
+
+GAME_REGISTER_CLASS(BallastItem, Item)
+
 namespace {
 
 constexpr const char* kPlaced = "Records/Items/Placed.dbr";
@@ -84,6 +99,7 @@ constexpr const char* kPriced = "Records/Items/Priced.dbr";
 constexpr const char* kNotAnItem = "Records/Items/Sound.dbr";
 constexpr const char* kWater = "Records/Sounds/Splash.dbr";
 constexpr const char* kLanding = "Records/Sounds/Clunk.dbr";
+constexpr const char* kBallast = "Records/Items/Ballast.dbr";
 
 class ItemTest : public InitializedEngineFixture
 {
@@ -105,6 +121,7 @@ protected:
         records.Record(kNotAnItem, {Text("Class", "RecordingSoundPak")});
         records.Record(kWater, {Text("Class", "RecordingSoundPak")});
         records.Record(kLanding, {Text("Class", "RecordingSoundPak")});
+        records.Record(kBallast, {Text("Class", "BallastItem")});
         ASSERT_TRUE(records.Mount());
     }
 
@@ -123,6 +140,87 @@ protected:
 
     GameRecordWriter records;
 };
+
+// A destroyed item's block makes the next item of its size made on the same thread, and that
+// item is made afresh: nothing of the one before it shows. An item of another size does not
+// take the block.
+TEST_F(ItemTest, ADestroyedItemsBlockMakesTheNextItemOfItsSizeAfresh)
+{
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "under the address checker every block goes back to the heap";
+#endif
+    Item* first = Item::CreateItem(Named(kPriced));
+    ASSERT_NE(first, nullptr);
+    first->SetPickupOk(false);
+    first->SuppressTextDirections(true);
+    first->SetGender(Character_GenderFemale);
+    first->SetAltPickUpLocation(WorldVec3(nullptr, Vec3(1, 2, 3)));
+    const void* block = first;
+    const std::size_t kept = ItemBlocks::KeptHere(sizeof(Item));
+    Destroy(first);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    EXPECT_EQ(ItemBlocks::KeptHere(sizeof(Item)), kept + 1);
+
+    Item* heavier = Item::CreateItem(Named(kBallast));
+    ASSERT_NE(heavier, nullptr);
+    EXPECT_NE(static_cast<const void*>(heavier), block);
+    Item* second = Item::CreateItem(Named(kPlain));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<const void*>(second), block) << "the kept block is taken again";
+    EXPECT_EQ(ItemBlocks::KeptHere(sizeof(Item)), kept);
+    EXPECT_TRUE(second->IsPickupOk());
+    EXPECT_FALSE(second->AreTextDirectionsSuppressed());
+    EXPECT_EQ(second->GetGender(), Character_GenderNone);
+    EXPECT_EQ(second->GetAltPickUpLocation().GetRegionPosition(), Vec3());
+    EXPECT_EQ(second->GetItemCost(false), 0u);
+    EXPECT_EQ(second->GetLevelRequirement(), 0u);
+    EXPECT_EQ(second->GetItemClassification(), ItemClassificationCommon);
+    EXPECT_STREQ(second->GetObjectName(), kPlain);
+    ItemReplicaInfo info;
+    second->GetItemReplicaInfo(info);
+    EXPECT_EQ(info.objectId, second->GetObjectId());
+    EXPECT_EQ(info.baseName, kPlain);
+    Destroy(heavier);
+    Destroy(second);
+}
+
+// What one thread keeps: at most kMaxKept blocks of a size, handed out again only for that
+// size, and no more than kMaxSizes sizes; whatever is not kept goes back to the heap.
+TEST(ItemBlocksTest, AThreadKeepsABoundedShareOfEachSize)
+{
+#if defined(TESTS_UNDER_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "under the address checker every block goes back to the heap";
+#endif
+    // A thread of its own starts with no blocks kept.
+    std::thread([] {
+        constexpr std::size_t kSize = 200;
+        std::set<void*> given;
+        for (std::size_t i = 0; i < ItemBlocks::kMaxKept + 3; ++i)
+            given.insert(ItemBlocks::Take(kSize));
+        for (void* block : given)
+            ItemBlocks::Give(block, kSize);
+        EXPECT_EQ(ItemBlocks::KeptHere(kSize), ItemBlocks::kMaxKept);
+        EXPECT_EQ(ItemBlocks::KeptHere(kSize + 8), 0u);
+        void* other = ItemBlocks::Take(kSize + 8);
+        EXPECT_EQ(given.count(other), 0u) << "a block of another size";
+        ItemBlocks::Give(other, kSize + 8);
+        std::vector<void*> taken;
+        for (std::size_t i = 0; i < ItemBlocks::kMaxKept; ++i) {
+            taken.push_back(ItemBlocks::Take(kSize));
+            EXPECT_EQ(given.count(taken.back()), 1u) << i;
+        }
+        EXPECT_EQ(ItemBlocks::KeptHere(kSize), 0u);
+        for (void* block : taken)
+            ItemBlocks::Give(block, kSize);
+
+        // Two sizes are in use; the lists take kMaxSizes - 2 more and no further one.
+        for (std::size_t i = 0; i < ItemBlocks::kMaxSizes - 1; ++i) {
+            const std::size_t size = 1000 + 16 * i;
+            ItemBlocks::Give(ItemBlocks::Take(size), size);
+            EXPECT_EQ(ItemBlocks::KeptHere(size), i < ItemBlocks::kMaxSizes - 2 ? 1u : 0u) << size;
+        }
+    }).join();
+}
 
 // The one factory: a record of another class gives nothing, the info is kept
 // under the item's own id and record, and a taken id is not shared.
@@ -588,6 +686,79 @@ TEST_F(ItemInWorldTest, ASparkleAppearsInsideTheItemsBoxWhenTheCountdownRunsOut)
     EXPECT_GE(rare->GetSparkleCountdown(), 3000);
     EXPECT_LT(rare->GetSparkleCountdown(), 5000);
     EXPECT_EQ(common->GetSparkleCountdown(), commonCountdown) << "common items do not count down";
+}
+
+// An item read into a bag makes no mesh instance; laid in the world afterwards it shows,
+// answers its box and collides as an item whose instance was made when it was loaded.
+TEST_F(ItemInWorldTest, AnItemFromABagShowsAndCollidesAsOneMadeWithItsMesh)
+{
+    MshMesh rock;
+    rock.AddPositions({Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 2, 0)});
+    rock.indices = {0, 1, 2};
+    MshFaceSet faces;
+    faces.faceCount = 1;
+    rock.faceSets = {faces};
+    rock.materials = {MshMaterial{"Shaders/none.ssh", {}}};
+    rock.hasBounds = true;
+    rock.boundsMin = Vec3(-1, 0, -0.5f);
+    rock.boundsMax = Vec3(1, 2, 0.5f);
+    WriteData("Items/Rock.msh", WriteMsh(rock));
+    constexpr const char* kRock = "Records/Items/Rock.dbr";
+    records.Record(kRock, {Text("Class", "Item"), Text("mesh", "Items/Rock.msh"), {"scale", 1.5f},
+                           {"unloadedBoundingBoxExtents", 0.75f}, {"shadowBias", 0.2f}});
+    ASSERT_TRUE(records.Mount());
+
+    Item* loaded = Item::CreateItem(Named(kRock));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetMeshInstance(), nullptr) << "made with the item, as every item's was";
+    Item* bagged = Item::CreateItem(Named(kRock));
+    ASSERT_NE(bagged, nullptr);
+    const Vec3 here(3, 0, 4), there(-5, 0, 2);
+    ASSERT_TRUE(world.AddEntity(loaded, WorldCoords::Translation(WorldVec3(region, here)), true));
+    ASSERT_TRUE(world.AddEntity(bagged, WorldCoords::Translation(WorldVec3(region, there)), true));
+
+    const auto expectNear = [](const Vec3& a, const Vec3& b) {
+        EXPECT_NEAR(a.x, b.x, 1e-5f);
+        EXPECT_NEAR(a.y, b.y, 1e-5f);
+        EXPECT_NEAR(a.z, b.z, 1e-5f);
+    };
+    const auto expectSameBox = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const ABBox& a = loaded->GetRegionBoundingBox(false);
+        const ABBox& b = bagged->GetRegionBoundingBox(false);
+        EXPECT_EQ(a.halfExtents, b.halfExtents);
+        expectNear(a.centre - here, b.centre - there);
+        EXPECT_GT(b.halfExtents.x, 0.0f);
+        EXPECT_FLOAT_EQ(loaded->GetExtents(), bagged->GetExtents());
+    };
+    expectSameBox("the mesh not loaded yet");
+    for (Item* item : {loaded, bagged}) {
+        const GraphicsMeshInstance* instance = item->GetMeshInstance();
+        ASSERT_NE(instance->GetMesh(), nullptr);
+        EXPECT_EQ(instance->GetMesh()->GetFileName(), "Items/Rock.msh");
+        EXPECT_EQ(instance->GetScale(), Vec3(1.5f, 1.5f, 1.5f));
+        EXPECT_FLOAT_EQ(instance->GetShadowBias(), 0.2f);
+        instance->GetMesh()->GetNumBones(); // loads the mesh now
+        item->Update(10);
+    }
+    expectSameBox("the mesh loaded");
+
+    OBBox loadedProxy, baggedProxy;
+    ASSERT_TRUE(loaded->GetCollisionProxy(loadedProxy));
+    ASSERT_TRUE(bagged->GetCollisionProxy(baggedProxy));
+    EXPECT_EQ(loadedProxy.halfExtents, baggedProxy.halfExtents);
+    expectNear(loadedProxy.placement.origin - here, baggedProxy.placement.origin - there);
+    EXPECT_EQ(loaded->GetNumCollisionBoxes(), bagged->GetNumCollisionBoxes());
+
+    for (Item* item : {loaded, bagged}) {
+        EXPECT_EQ(item->GetVisibility(), VisibilityFull);
+        TestSceneRenderer renderer;
+        renderer.Admit(region);
+        renderer.SetFlags(RenderFlagMeshes);
+        item->AddToScene(renderer, nullptr);
+        ASSERT_EQ(renderer.GetNumRenderables(), 1);
+        EXPECT_EQ(renderer.GetElements()[0].renderable, item->GetMeshInstance());
+    }
 }
 
 // A fall past the physics' top speed puts the item back onto the floor below.

@@ -66,6 +66,7 @@ void Inventory::DestroyAllObjects()
 {
     std::vector<uint32_t> held;
     held.swap(items);
+    sortedIds.clear();
     if (!Singleton<ObjectManager>::HasInstantiated())
         return;
     for (uint32_t id : held)
@@ -112,6 +113,8 @@ void Inventory::AddItemToInventory(uint32_t itemId, bool flag)
     event.flag = flag;
     EventManager::Get()->Send(&event, kItemAddEventId);
     items.push_back(itemId);
+    // New ids are mostly the largest yet: the insertion is then at the end.
+    sortedIds.insert(std::upper_bound(sortedIds.begin(), sortedIds.end(), itemId), itemId);
 }
 
 void Inventory::RemoveItemFromInventory(uint32_t itemId)
@@ -119,6 +122,8 @@ void Inventory::RemoveItemFromInventory(uint32_t itemId)
     if (itemId == 0)
         return;
     items.erase(std::remove(items.begin(), items.end(), itemId), items.end());
+    const auto [first, last] = std::equal_range(sortedIds.begin(), sortedIds.end(), itemId);
+    sortedIds.erase(first, last);
 }
 
 uint32_t Inventory::PopInventoryItem()
@@ -127,12 +132,14 @@ uint32_t Inventory::PopInventoryItem()
         return 0;
     const uint32_t id = items.front();
     items.erase(items.begin());
+    const auto [first, last] = std::equal_range(sortedIds.begin(), sortedIds.end(), id);
+    sortedIds.erase(first, last);
     return id;
 }
 
 bool Inventory::IsItemInInventory(uint32_t itemId) const
 {
-    return std::find(items.begin(), items.end(), itemId) != items.end();
+    return std::binary_search(sortedIds.begin(), sortedIds.end(), itemId);
 }
 
 // A stale id (an item destroyed elsewhere) is passed over, not taken as the

@@ -60,7 +60,10 @@ public:
                      const std::vector<std::string>& suffixNames, bool completeOnly) const;
     const std::vector<uint32_t>& GetInventoryItems() const { return items; }
 
-    std::size_t CalculateAllocatedMemory() const { return items.capacity() * sizeof(uint32_t); }
+    std::size_t CalculateAllocatedMemory() const
+    {
+        return (items.capacity() + sortedIds.capacity()) * sizeof(uint32_t);
+    }
 
 private:
     // Listens for its own event; the listening itself does nothing yet.
@@ -76,6 +79,9 @@ private:
     uint32_t owner = 0;
     Character_Gender gender = Character_GenderNone;
     std::vector<uint32_t> items;
+    // The same ids in ascending order: every item added is looked for first, and a full bag
+    // of a save read back made that a pass over the bag for each of its items.
+    std::vector<uint32_t> sortedIds;
     ItemAddHandler itemAddHandler;
 };
 

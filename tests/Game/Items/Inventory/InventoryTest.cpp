@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,6 +139,55 @@ TEST_F(InventoryTest, AddingAnnouncesNewItemsOnceAndAlwaysFeedsTheTutorial)
     EXPECT_EQ(inventory.PopInventoryItem(), plain->GetObjectId());
     inventory.RemoveItemFromInventory(relicId);
     EXPECT_EQ(inventory.PopInventoryItem(), 0u);
+}
+
+// Whether an id is held follows every way one leaves: ids come in any order, one taken off the
+// front or removed may come back (announced again), and one still held is refused.
+TEST_F(InventoryTest, AnIdLeavesByEveryWayAndMayComeBack)
+{
+    Inventory inventory;
+    inventory.SetOwner(5);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 6; ++i) {
+        BitmapItem* item = Make(kPlain);
+        ASSERT_NE(item, nullptr);
+        ids.push_back(item->GetObjectId());
+    }
+    enum Step { Add, Remove, Pop, Clear };
+    struct Case
+    {
+        Step step;
+        int index; // into ids; for Pop, the index expected off the front
+        std::vector<int> held;
+    } cases[] = {
+        {Add, 3, {3}},          {Add, 0, {3, 0}},          {Add, 5, {3, 0, 5}},       {Add, 3, {3, 0, 5}},
+        {Add, 1, {3, 0, 5, 1}}, {Pop, 3, {0, 5, 1}},       {Add, 3, {0, 5, 1, 3}},    {Remove, 5, {0, 1, 3}},
+        {Add, 0, {0, 1, 3}},    {Add, 5, {0, 1, 3, 5}},    {Remove, 2, {0, 1, 3, 5}}, {Pop, 0, {1, 3, 5}},
+        {Clear, 0, {}},         {Add, 1, {1}},
+    };
+    ItemAddLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << (&c - cases));
+        const size_t announced = log.entries.size();
+        const bool fresh = std::find(inventory.GetInventoryItems().begin(), inventory.GetInventoryItems().end(),
+                                     ids[c.index]) == inventory.GetInventoryItems().end();
+        switch (c.step) {
+        case Add:
+            inventory.AddItemToInventory(ids[c.index], false);
+            EXPECT_EQ(log.entries.size(), announced + (fresh ? 1 : 0));
+            break;
+        case Remove: inventory.RemoveItemFromInventory(ids[c.index]); break;
+        case Pop: EXPECT_EQ(inventory.PopInventoryItem(), ids[c.index]); break;
+        case Clear: inventory.DestroyAllObjects(); break;
+        }
+        std::vector<uint32_t> held;
+        for (int index : c.held)
+            held.push_back(ids[index]);
+        EXPECT_EQ(inventory.GetInventoryItems(), held);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(inventory.IsItemInInventory(ids[i]), std::find(held.begin(), held.end(), ids[i]) != held.end())
+                << i;
+    }
 }
 
 // One page at most, by the first kind in the order potion, bag, relic, scroll, artifact that
