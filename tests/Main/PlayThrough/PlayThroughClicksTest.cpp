@@ -168,6 +168,10 @@ struct ClickedRun
     MenuLook mainMenu;
     WindowLook beforeClick;
     WindowLook afterClick;
+    // The crate followed while the hero walks to the sword, and how far along that way the view
+    // slid (window pixels; 0 until the hero has gone most of the way).
+    ColourPatch swordLandmark;
+    double slidTowardsSword = 0.0;
     // The walk: the look before the click on open ground, the window point clicked, the crate
     // followed, and the look once the hero stands again.
     WindowLook beforeWalk;
@@ -378,10 +382,23 @@ protected:
             run->failure = "the hero, the sword and the HUD were never on the screen";
             return;
         }
-        // A click on the sword: the hero stoops for it and it leaves the ground.
+        // A click on the sword: the hero walks to it and stoops for it, and it leaves the ground.
+        // The sword lies above the hero's feet in the view, where no steel is counted as on the
+        // ground by the hero: the hero is first seen to have gone to it, the camera sliding the
+        // crates the other way (most of the way: the hero stops within reach of it).
+        run->swordLandmark = CrateNear(run->beforeClick, run->beforeClick.hero.x, 0.0);
         Click(pointer, run->beforeClick.steel.x, run->beforeClick.steel.y);
         LookUntil(run->afterClick, 30, [](const WindowLook& l) {
-            return l.hero.count > 300 && SteelNearTheHero(l, kClickReachPixels) < 10;
+            const double slideX = run->beforeClick.hero.x - run->beforeClick.steel.x;
+            const double slideY = run->beforeClick.hero.y + kHeroFeetBelowMiddle - run->beforeClick.steel.y;
+            const double slide = std::hypot(slideX, slideY);
+            const ColourPatch crate = CrateNear(l, run->swordLandmark.x + slideX, run->swordLandmark.y + slideY);
+            const double along = crate.count > 0 && slide > 0.0
+                                     ? ((crate.x - run->swordLandmark.x) * slideX +
+                                        (crate.y - run->swordLandmark.y) * slideY) / slide
+                                     : 0.0;
+            run->slidTowardsSword = along > 0.4 * slide ? along : 0.0;
+            return l.hero.count > 300 && run->slidTowardsSword > 0.0 && SteelNearTheHero(l, kClickReachPixels) < 10;
         });
         WalkByHand(pointer);
         MeetTheSatyr(pointer);
@@ -528,6 +545,8 @@ TEST_F(PlayThroughClicksTest, TheMainMenuShowsItsButtonsOverTheLitRuin)
 TEST_F(PlayThroughClicksTest, AClickOnTheSwordPicksItUp)
 {
     ASSERT_GT(run->beforeClick.steel.count, 100) << "the sword lies in view";
+    ASSERT_GT(run->swordLandmark.count, 0) << "a crate in view";
+    EXPECT_GT(run->slidTowardsSword, 0.0) << "the hero went to the sword";
     const WindowLook& after = run->afterClick;
     EXPECT_LT(SteelNearTheHero(after, kClickReachPixels), 10) << "no steel left by the hero: " << after.steel.count;
     EXPECT_GT(run->afterClick.hero.count, 300) << "the hero is still in view";
