@@ -634,8 +634,9 @@ TEST_F(SkillManagerTest, AUseReachesOnlyTheSkillItsReferenceNamesNow)
                 successor = objects.CreateObjectFromFile("Records/Skills/Heir.dbr", usedId);
             else if (c.change == Change::DestroyedAndPlainSkillUnderItsId)
                 successor = objects.CreateObjectFromFile("Records/Skills/Plain.dbr", usedId);
-            if (c.change != Change::Destroyed)
+            if (c.change != Change::Destroyed) {
                 ASSERT_NE(successor, nullptr) << c.name;
+            }
         }
         skills.HandleSkillAnimationCallback(hit, reference, 0, WorldVec3());
         EXPECT_EQ(skills.HandleSkillAnimationCallback(end, reference, 0, WorldVec3()), c.ended) << c.name;
