@@ -201,8 +201,10 @@ TEST(ItemBlocksTest, AThreadKeepsABoundedShareOfEachSize)
             ItemBlocks::Give(block, kSize);
         EXPECT_EQ(ItemBlocks::KeptHere(kSize), ItemBlocks::kMaxKept);
         EXPECT_EQ(ItemBlocks::KeptHere(kSize + 8), 0u);
+        // (The heap may hand back one of the blocks it took back above: the kept list is what
+        // tells.)
         void* other = ItemBlocks::Take(kSize + 8);
-        EXPECT_EQ(given.count(other), 0u) << "a block of another size";
+        EXPECT_EQ(ItemBlocks::KeptHere(kSize), ItemBlocks::kMaxKept) << "a block of another size taken from this list";
         ItemBlocks::Give(other, kSize + 8);
         std::vector<void*> taken;
         for (std::size_t i = 0; i < ItemBlocks::kMaxKept; ++i) {
